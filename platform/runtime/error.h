@@ -1,0 +1,35 @@
+#pragma once
+// The runtime's error: one exception type carrying the runtime's error number.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace rt {
+
+enum ErrNo : int32_t {
+    errInvalidCall = 5,          // invalid procedure call or argument
+    errOverflow = 6,
+    errTypeMismatch = 13,
+    errOutOfMemory = 7,
+    errBadFileNameOrNumber = 52,
+    errFileNotFound = 53,
+    errInputPastEnd = 62,
+    errPathFileAccess = 75,
+    errObjectNotSet = 91,
+    errInvalidPropertyValue = 380,
+    errNoSuchMember = 438,       // object doesn't support this property or method
+};
+
+class RuntimeError : public std::runtime_error {
+public:
+    explicit RuntimeError(int32_t number);
+    RuntimeError(int32_t number, const std::string& description);
+    int32_t Number() const noexcept { return number_; }
+
+private:
+    int32_t number_;
+};
+
+[[noreturn]] void Raise(int32_t number);
+
+}  // namespace rt

@@ -270,19 +270,25 @@ void Form::SetIcon(std::string_view imageBytes)
 void Form::Show()
 {
     FormWindow& window = *peer_->window;
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    const QSize size = window.frameGeometry().size();
-    window.move(area.x() + (area.width() - size.width()) / 2,
-                area.y() + (area.height() - size.height()) / 2);
     for (Control* control : tabOrder_) {
         if (control->peer_->widget->focusPolicy() & Qt::TabFocus) {
             control->peer_->widget->setFocus(Qt::OtherFocusReason);
             break;
         }
     }
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const auto centre = [&] {
+        const QSize size = window.frameGeometry().size();
+        window.move(area.x() + (area.width() - size.width()) / 2,
+                    area.y() + (area.height() - size.height()) / 2);
+    };
+    centre();
     window.show();
+    // The frame is known once the window is on the screen, where the window
+    // system tells it at once.
+    centre();
 }
 
 void Form::enlist(Control& control) { tabOrder_.push_back(&control); }

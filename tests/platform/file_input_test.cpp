@@ -172,6 +172,9 @@ TEST_F(FileInput, ReadThatComesUpShortReadsNothing)
 
 TEST_F(FileInput, FileLargerThanMemoryIsOutOfMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program on a failed allocation instead of throwing";
+#endif
     const rt::Text name = write("sparse.bin", "");
     if (truncate(rt::ToUtf8(name).c_str(), int64_t{1} << 42) != 0)
         GTEST_SKIP() << "this file system takes no file of 4 TiB";

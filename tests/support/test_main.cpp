@@ -30,10 +30,6 @@ void isolateEnvironment()
 
 }  // namespace
 
-// A file larger than memory must fail its allocation with bad_alloc, as it
-// does without the sanitizer, rather than end the test program.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-
 int main(int argc, char** argv)
 {
     isolateEnvironment();

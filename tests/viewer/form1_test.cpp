@@ -221,7 +221,11 @@ TEST_F(Form1Test, FilesThatCannotBeShownKeepThePreviousText)
     const std::string fifo = (dir_ / "fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string sparse = write("huge.bin", "");
+#if defined(__SANITIZE_ADDRESS__)
+    const bool hugeFile = false;  // AddressSanitizer ends the program on a failed allocation
+#else
     const bool hugeFile = truncate(sparse.c_str(), int64_t{1} << 42) == 0;
+#endif
     // Permission bits do not stop root; there a write-only control file
     // stands in for the file made unreadable.
     std::string unreadable = write("locked.txt", "secret");

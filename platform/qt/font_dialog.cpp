@@ -171,12 +171,30 @@ public:
         showColor();
     }
 
+    // The dialog shows whole points, so a start size such as 10.5 is shown
+    // rounded; it stands unless the user changes the size.
+    void keepStartSize(double points)
+    {
+        startSize_ = points;
+        if (sizeEdit_)
+            QObject::connect(sizeEdit_, &QLineEdit::textChanged, this, [this] { sizeChanged_ = true; });
+        else
+            shownSize_ = currentFont().pointSizeF();
+    }
+
+    double chosenSize() const
+    {
+        const double current = currentFont().pointSizeF();
+        const bool changed = sizeEdit_ ? sizeChanged_ : current != shownSize_;
+        return changed || startSize_ <= 0 ? current : startSize_;
+    }
+
     bool hasColor() const { return color_ != nullptr; }
     COLORREF color() const { return color_->currentData().value<COLORREF>(); }
 
     void done(int result) override
     {
-        if (result == QDialog::Accepted && !sizeAllowed(currentFont().pointSizeF())) {
+        if (result == QDialog::Accepted && !sizeAllowed(chosenSize())) {
             if (sizeError_) {
                 sizeError_->setText(maxSize_ ? tr("Size must be between %1 and %2 points.")
                                                    .arg(minSize_ ? minSize_ : 1)
@@ -242,6 +260,9 @@ private:
 
     int minSize_;
     int maxSize_;
+    double startSize_ = 0;
+    double shownSize_ = 0;
+    bool sizeChanged_ = false;
     QGroupBox* effects_ = nullptr;
     QLineEdit* sizeEdit_ = nullptr;
     QLabel* sizeError_ = nullptr;
@@ -315,15 +336,12 @@ BOOL QtDialogLibrary::ChooseFontA(CHOOSEFONT* cf)
     dialog->setOptions(dialog->options() | options);
     dialog->setCurrentFont(start);
     dialog->setEffects((cf->Flags & CF_EFFECTS) != 0, cf->rgbColors);
-    // The dialog shows whole points: a start size it rounded for showing
-    // stands unless the user picks another size.
-    const double startSize = start.pointSizeF();
-    const double shownSize = dialog->currentFont().pointSizeF();
+    dialog->keepStartSize(start.pointSizeF());
 
     if (rt::RunDialog(*dialog, cf->hwndOwner) != QDialog::Accepted) return 0;
 
     const QFont chosen = dialog->selectedFont();
-    const double points = chosen.pointSizeF() == shownSize ? startSize : chosen.pointSizeF();
+    const double points = dialog->chosenSize();
     writeField(lf.lfFaceName, LF_FACESIZE, chosen.family());
     lf.lfHeight = -roundHalfEven(points * dpi / 72.0);
     lf.lfWeight = chosen.weight();

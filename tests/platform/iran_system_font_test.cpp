@@ -261,3 +261,49 @@ TEST(IranSystemFont, SizeAndStyleComeFromTheControlsFont)
     view.setFont(other);
     EXPECT_FALSE(view.cellFont().isIranSystem());
 }
+
+TEST(IranSystemFont, SampleLetterShowsWholeWithAnUnbrokenFrame)
+{
+    // A DOS-era letter: Persian prose with digits, and a box-drawn table.
+    QFile file(ZV_FIXTURES_DIR "/sample-letter.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    TextView view;
+    view.setBytes(std::string(bytes.constData(), std::size_t(bytes.size())));
+    ASSERT_EQ(view.length(), std::size_t(bytes.size()));
+    const rt::TextDocument& doc = view.document();
+    const rt::CellFont& f = view.cellFont();
+    view.resize(int(68 * f.cellWidth()) + 30, int(doc.lineCount() + 1) * f.lineHeight() + 30);
+    view.show();
+    const QImage image = text_render::paint(view);
+    // The picture of it in the README comes from here.
+    if (const char* out = std::getenv("ZV_SAMPLE_PNG")) view.grab().save(QString::fromLocal8Bit(out));
+
+    // The frame's outer corners, and the double vertical at its left.
+    std::uint64_t top = 0, bottom = 0;
+    rt::Cells left = 0, right = 0;
+    for (std::uint64_t n = 0; n < doc.lineCount(); ++n) {
+        const rt::Line l = doc.line(LineNumber{n});
+        const std::string_view t = doc.text(l);
+        if (const auto at = t.find('\xC9'); at != t.npos) {
+            top = n;
+            left = doc.columnOf(l, rt::ByteOffset{l.begin.value + at});
+            right = doc.columnOf(l, rt::ByteOffset{l.begin.value + t.find('\xBB')});
+        }
+        if (t.find('\xC8') != t.npos) bottom = n;
+    }
+    ASSERT_GT(bottom, top + 2);
+    for (rt::Cells column : {left, right}) {
+        SCOPED_TRACE("frame column " + std::to_string(column));
+        const QRectF cell = view.cellRect(LineNumber{top + 1}, column);
+        const int middle = qRound(cell.center().y());
+        std::vector<int> strokes;
+        for (int x = qFloor(cell.left()); x < qCeil(cell.right()); ++x)
+            if (text_render::isInk(image.pixel(x, middle))) strokes.push_back(x);
+        ASSERT_EQ(strokes.empty(), false);
+        const int from = qRound(view.cellRect(LineNumber{top}, column).bottom());
+        const int to = qRound(view.cellRect(LineNumber{bottom}, column).top());
+        for (int x : strokes)
+            for (int y = from; y < to; ++y) EXPECT_TRUE(text_render::isInk(image.pixel(x, y))) << x << "," << y;
+    }
+}

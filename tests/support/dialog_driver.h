@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -40,10 +41,13 @@ void WhenShown(std::function<void(T&)> script, int timeoutMs = 10000)
         if (T* dialog = FindShown<T>()) {
             timer->stop();
             timer->deleteLater();
+            QPointer<T> shown(dialog);
             script(*dialog);
-            // A script that left its dialog open would hang the caller.
-            QTimer::singleShot(0, [] {
-                if (FindShown<T>()) {
+            // A script that left its dialog open would hang the caller. Only
+            // that dialog counts: the check may run in a later event loop,
+            // when the next dialog is up.
+            QTimer::singleShot(0, [shown] {
+                if (shown && shown->isVisible()) {
                     ADD_FAILURE() << "the script left the dialog open";
                     RejectAllDialogs();
                 }

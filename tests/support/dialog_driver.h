@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -40,12 +41,16 @@ void WhenShown(std::function<void(T&)> script, int timeoutMs = 10000)
         if (T* dialog = FindShown<T>()) {
             timer->stop();
             timer->deleteLater();
+            QPointer<T> scripted(dialog);
             script(*dialog);
-            // A script that left its dialog open would hang the caller.
-            QTimer::singleShot(0, [] {
-                if (FindShown<T>()) {
+            // A script that left its dialog open would hang the caller. The
+            // check may only run after the dialog's own loop has ended, even
+            // while a later dialog is open: it looks at this dialog alone.
+            QTimer::singleShot(0, [scripted] {
+                if (scripted && scripted->isVisible()) {
                     ADD_FAILURE() << "the script left the dialog open";
-                    RejectAllDialogs();
+                    if (auto* d = qobject_cast<QDialog*>(scripted.data())) d->reject();
+                    else scripted->close();
                 }
             });
         } else if (clock->elapsed() > timeoutMs) {

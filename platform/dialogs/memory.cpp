@@ -1,15 +1,17 @@
 #include "platform/dialogs/memory.h"
 
 #include <cstring>
+#include <limits>
 #include <map>
+#include <memory>
 #include <new>
-#include <vector>
 
 namespace comdlg {
 namespace {
 
 struct Block {
-    std::vector<unsigned char> bytes;
+    std::unique_ptr<unsigned char[]> bytes;  // never moves while the block lives
+    std::size_t size = 0;
     int locks = 0;
 };
 
@@ -29,25 +31,27 @@ Table& table()
 HGLOBAL GlobalAlloc(std::size_t bytes)
 {
     Table& t = table();
-    try {
-        Block b;
-        b.bytes.assign(bytes == 0 ? 1 : bytes, 0);  // a real address even for 0 bytes
-        b.bytes.resize(bytes);
-        const HGLOBAL h = t.next;
-        t.next += 4;
-        t.blocks.emplace(h, std::move(b));
-        return h;
-    } catch (const std::bad_alloc&) {
-        return 0;
+    if (bytes > kMaxGlobalBlock) return 0;
+    // Handles are never reused, so a stale handle cannot reach a new block.
+    if (t.next > std::numeric_limits<HGLOBAL>::max() - 4) return 0;
+    Block b;
+    if (bytes != 0) {
+        b.bytes.reset(new (std::nothrow) unsigned char[bytes]());
+        if (!b.bytes) return 0;
     }
+    b.size = bytes;
+    const HGLOBAL h = t.next;
+    t.next += 4;
+    t.blocks.emplace(h, std::move(b));
+    return h;
 }
 
 void* GlobalLockBlock(HGLOBAL block)
 {
     auto it = table().blocks.find(block);
-    if (it == table().blocks.end()) return nullptr;
+    if (it == table().blocks.end() || it->second.size == 0) return nullptr;
     ++it->second.locks;
-    return it->second.bytes.data();
+    return it->second.bytes.get();
 }
 
 BOOL GlobalUnlockBlock(HGLOBAL block)
@@ -61,7 +65,7 @@ BOOL GlobalUnlockBlock(HGLOBAL block)
 std::size_t GlobalSize(HGLOBAL block)
 {
     auto it = table().blocks.find(block);
-    return it == table().blocks.end() ? 0 : it->second.bytes.size();
+    return it == table().blocks.end() ? 0 : it->second.size;
 }
 
 HGLOBAL GlobalFree(HGLOBAL block)

@@ -1,7 +1,169 @@
+// The colour dialog on QColorDialog, and the system colours from the
+// desktop's palette.
+#include <QApplication>
+#include <QColorDialog>
+#include <QLayout>
+#include <QPalette>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/color_ref.h"
+#include "platform/qt/dialog_runner.h"
 #include "platform/qt/qt_dialog_library.h"
 
-// Placeholder until the Qt colour dialog lands.
 namespace comdlg {
-BOOL QtDialogLibrary::ChooseColorA(CHOOSECOLOR*) { SetExtendedError(CDERR_DIALOGFAILURE); return 0; }
-COLORREF QtDialogLibrary::GetSysColor(int32_t) { return 0; }
+namespace {
+
+struct PaletteEntry {
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
+// System colour number -> the palette role that paints the same thing here.
+constexpr std::array<PaletteEntry, 16> kSystemColors{{
+    {QPalette::Active, QPalette::Midlight},         // scroll bar
+    {QPalette::Active, QPalette::Dark},             // desktop background
+    {QPalette::Active, QPalette::Highlight},        // active caption
+    {QPalette::Disabled, QPalette::Highlight},      // inactive caption
+    {QPalette::Active, QPalette::Window},           // menu
+    {QPalette::Active, QPalette::Base},             // window background
+    {QPalette::Active, QPalette::Shadow},           // window frame
+    {QPalette::Active, QPalette::WindowText},       // menu text
+    {QPalette::Active, QPalette::Text},             // window text
+    {QPalette::Active, QPalette::HighlightedText},  // caption text
+    {QPalette::Active, QPalette::Button},           // active border
+    {QPalette::Inactive, QPalette::Button},         // inactive border
+    {QPalette::Active, QPalette::Mid},              // application workspace
+    {QPalette::Active, QPalette::Highlight},        // highlight
+    {QPalette::Active, QPalette::HighlightedText},  // highlighted text
+    {QPalette::Active, QPalette::Button},           // button face
+}};
+
+// QColorDialog keeps its custom colours process-wide and saves them to the
+// user's QtProject.conf when a dialog is destroyed after they changed. Here
+// the caller's table owns them: the scope loads the table into the dialog,
+// writes the dialog's changes back, puts the earlier colours back, and
+// destroys the dialog with user settings pointed at a place that cannot be
+// written, so nothing is saved.
+class CustomColorScope {
+public:
+    explicit CustomColorScope(const COLORREF* table)
+    {
+        for (int i = 0; i < kCount; ++i) {
+            saved_[i] = QColorDialog::customColor(i);
+            loaded_[i] = FromColorRef(table[i]);
+            QColorDialog::setCustomColor(i, loaded_[i]);
+        }
+    }
+
+    // Entries the user left alone keep their exact value, top byte and all.
+    void WriteBack(COLORREF* table) const
+    {
+        for (int i = 0; i < kCount; ++i) {
+            const QColor now = QColorDialog::customColor(i);
+            if (now.rgb() != loaded_[i].rgb()) table[i] = ToColorRef(now);
+        }
+    }
+
+    void Close(std::unique_ptr<QColorDialog> dialog)
+    {
+        for (int i = 0; i < kCount; ++i) QColorDialog::setCustomColor(i, saved_[i]);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        dialog.reset();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+
+private:
+    static constexpr int kCount = 16;
+    std::array<QColor, kCount> saved_;
+    std::array<QColor, kCount> loaded_;
+};
+
+// The part of the dialog where custom colours are defined: the spectrum,
+// the luminance bar, the colour fields and the two buttons that feed the
+// custom row. The dialog opens with it hidden unless asked to open full; a
+// "Define Custom Colors" button shows it, and is disabled when full open is
+// prevented. Solid and any colour make no difference on a true-colour
+// screen, where every colour is solid.
+void arrangeFullOpen(QColorDialog& dialog, DWORD flags)
+{
+    std::vector<QWidget*> part;
+    QBoxLayout* customColumn = nullptr;
+    int addButtonAt = -1;
+    for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QByteArray cls = w->metaObject()->className();
+        if (cls == "QColorPicker" || cls == "QColorLuminancePicker" || cls == "QColorShower")
+            part.push_back(w);
+    }
+    for (QBoxLayout* column : dialog.findChildren<QBoxLayout*>()) {
+        std::vector<int> buttons;
+        bool wells = false;
+        for (int i = 0; i < column->count(); ++i) {
+            QWidget* w = column->itemAt(i)->widget();
+            if (!w) continue;
+            if (qobject_cast<QPushButton*>(w)) buttons.push_back(i);
+            if (QByteArray(w->metaObject()->className()) == "QWellArray") wells = true;
+        }
+        if (!wells || buttons.size() != 2) continue;
+        // Pick Screen Color, then Add to Custom Colors.
+        part.push_back(column->itemAt(buttons[0])->widget());
+        part.push_back(column->itemAt(buttons[1])->widget());
+        customColumn = column;
+        addButtonAt = buttons[1];
+    }
+    if (!customColumn) return;  // a layout we do not know: leave it all shown
+
+    auto* define = new QPushButton(QColorDialog::tr("&Define Custom Colors >>"), &dialog);
+    customColumn->insertWidget(addButtonAt + 1, define);
+    const bool full = (flags & CC_FULLOPEN) != 0;
+    for (QWidget* w : part) w->setVisible(full);
+    define->setEnabled(!full && !(flags & CC_PREVENTFULLOPEN));
+    QObject::connect(define, &QPushButton::clicked, &dialog, [define, part] {
+        for (QWidget* w : part) w->show();
+        define->setEnabled(false);
+    });
+}
+
+}  // namespace
+
+BOOL QtDialogLibrary::ChooseColorA(CHOOSECOLOR* cc)
+{
+    auto fail = [this](DWORD code) {
+        SetExtendedError(code);
+        return BOOL{0};
+    };
+    if (!cc) return fail(CDERR_INITIALIZATION);
+    if (cc->lStructSize != kChooseColorSize) return fail(CDERR_STRUCTSIZE);
+    // No hook procedure or template is ever run by this library.
+    if (cc->Flags & CC_ENABLEHOOK) return fail(CDERR_NOHOOK);
+    if (cc->Flags & (CC_ENABLETEMPLATE | CC_ENABLETEMPLATEHANDLE)) return fail(CDERR_NOTEMPLATE);
+    if (!cc->lpCustColors) return fail(CDERR_INITIALIZATION);
+    SetExtendedError(0);
+
+    CustomColorScope custom(cc->lpCustColors);
+    auto dialog = std::make_unique<QColorDialog>();
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    dialog->setCurrentColor((cc->Flags & CC_RGBINIT) ? FromColorRef(cc->rgbResult) : QColor(Qt::black));
+    arrangeFullOpen(*dialog, cc->Flags);
+
+    const bool ok = rt::RunDialog(*dialog, cc->hwndOwner) == QDialog::Accepted;
+    custom.WriteBack(cc->lpCustColors);
+    if (ok) cc->rgbResult = ToColorRef(dialog->selectedColor());
+    custom.Close(std::move(dialog));
+    return ok ? 1 : 0;
+}
+
+COLORREF QtDialogLibrary::GetSysColor(int32_t index)
+{
+    // An index the platform has no colour for gives 0, as there.
+    if (index < 0 || index >= static_cast<int32_t>(kSystemColors.size())) return 0;
+    const PaletteEntry& e = kSystemColors[static_cast<std::size_t>(index)];
+    return ToColorRef(QApplication::palette().color(e.group, e.role));
+}
+
 }  // namespace comdlg

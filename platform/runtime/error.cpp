@@ -12,7 +12,9 @@ std::string describe(int32_t number)
     case errOutOfMemory: return "Out of memory";
     case errBadFileNameOrNumber: return "Bad file name or number";
     case errFileNotFound: return "File not found";
+    case errFileAlreadyOpen: return "File already open";
     case errInputPastEnd: return "Input past end of file";
+    case errTooManyFiles: return "Too many files";
     case errPathFileAccess: return "Path/File access error";
     case errObjectNotSet: return "Object variable not set";
     case errInvalidPropertyValue: return "Invalid property value";

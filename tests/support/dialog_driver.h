@@ -41,16 +41,15 @@ void WhenShown(std::function<void(T&)> script, int timeoutMs = 10000)
         if (T* dialog = FindShown<T>()) {
             timer->stop();
             timer->deleteLater();
-            QPointer<T> scripted(dialog);
+            QPointer<T> shown(dialog);
             script(*dialog);
-            // A script that left its dialog open would hang the caller. The
-            // check may only run after the dialog's own loop has ended, even
-            // while a later dialog is open: it looks at this dialog alone.
-            QTimer::singleShot(0, [scripted] {
-                if (scripted && scripted->isVisible()) {
+            // A script that left its dialog open would hang the caller. Only
+            // that dialog counts: the check may run in a later event loop,
+            // when the next dialog is up.
+            QTimer::singleShot(0, [shown] {
+                if (shown && shown->isVisible()) {
                     ADD_FAILURE() << "the script left the dialog open";
-                    if (auto* d = qobject_cast<QDialog*>(scripted.data())) d->reject();
-                    else scripted->close();
+                    RejectAllDialogs();
                 }
             });
         } else if (clock->elapsed() > timeoutMs) {

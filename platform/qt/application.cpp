@@ -1,0 +1,27 @@
+// Starting the program on Qt.
+#include "platform/runtime/application.h"
+
+#include <QApplication>
+
+namespace rt {
+
+int Run(const std::function<std::unique_ptr<Form>()>& createStartupForm)
+{
+    // The program takes no command line, Qt's own options included.
+    static int argc = 1;
+    static char name[] = "zarvelin";
+    static char* argv[] = {name, nullptr};
+    // Qt's own dialogs everywhere, never the desktop's: the same behaviour on
+    // every desktop, and no native dialog that a desktop theme might bring.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("zarvelin"));
+
+    std::unique_ptr<Form> form = createStartupForm();
+    form->Show();
+    const int status = QApplication::exec();
+    form.reset();
+    return status;
+}
+
+}  // namespace rt

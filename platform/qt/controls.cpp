@@ -1,0 +1,307 @@
+// The runtime's window and controls on Qt widgets.
+#include "platform/runtime/controls.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/text_view.h"
+#include "platform/qt/twips.h"
+#include "platform/qt/windows.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+
+namespace rt {
+
+namespace {
+
+class FormWindow final : public QWidget {
+public:
+    explicit FormWindow(Form& form) : form_(form) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (form_.Resize) form_.Resize();
+    }
+
+private:
+    Form& form_;
+};
+
+// Pixels for a length in twips; error 380 for what no widget can take.
+int toPixels(double twips, double twipsPerPixel, bool mayBeNegative)
+{
+    const double pixels = RoundHalfEven(twips / twipsPerPixel);
+    if (!(std::fabs(pixels) <= QWIDGETSIZE_MAX) || (!mayBeNegative && twips < 0))
+        Raise(errInvalidPropertyValue);
+    return static_cast<int>(pixels);
+}
+
+QString toQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+double TwipsPerPixelX(const QWidget& widget)
+{
+    const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+    return 1440.0 / screen->logicalDotsPerInchX();
+}
+
+double TwipsPerPixelY(const QWidget& widget)
+{
+    const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+    return 1440.0 / screen->logicalDotsPerInchY();
+}
+
+struct FormPeer {
+    QPointer<FormWindow> window;
+};
+
+struct ControlPeer {
+    QPointer<QWidget> widget;
+};
+
+// --- Control -------------------------------------------------------------
+
+Control::Control(Form& form, std::unique_ptr<ControlPeer> peer) : form_(form), peer_(std::move(peer))
+{
+    form_.enlist(*this);
+    place();
+}
+
+Control::~Control()
+{
+    form_.dismiss(*this);
+    delete peer_->widget.data();
+}
+
+void Control::Move(double left, double top, double width, double height)
+{
+    const QWidget& window = *form_.peer_->window;
+    const double x = TwipsPerPixelX(window), y = TwipsPerPixelY(window);
+    toPixels(left, x, true);
+    toPixels(top, y, true);
+    toPixels(width, x, false);
+    toPixels(height, y, false);
+    toPixels(left + width, x, true);
+    toPixels(top + height, y, true);
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    place();
+}
+
+void Control::SetLeft(double twips) { Move(twips, top_, width_, height_); }
+void Control::SetTop(double twips) { Move(left_, twips, width_, height_); }
+void Control::SetWidth(double twips) { Move(left_, top_, twips, height_); }
+void Control::SetHeight(double twips) { Move(left_, top_, width_, twips); }
+
+// Edges are rounded rather than sizes, so that controls that meet in twips
+// meet on the screen.
+void Control::place()
+{
+    const QWidget& window = *form_.peer_->window;
+    const double x = TwipsPerPixelX(window), y = TwipsPerPixelY(window);
+    const int left = toPixels(left_, x, true), top = toPixels(top_, y, true);
+    peer_->widget->setGeometry(left, top, toPixels(left_ + width_, x, true) - left,
+                               toPixels(top_ + height_, y, true) - top);
+}
+
+int16_t Control::TabIndex() const
+{
+    const auto& order = form_.tabOrder_;
+    return static_cast<int16_t>(std::find(order.begin(), order.end(), this) - order.begin());
+}
+
+void Control::SetTabIndex(int16_t index)
+{
+    if (index < 0) Raise(errInvalidPropertyValue);
+    auto& order = form_.tabOrder_;
+    order.erase(std::find(order.begin(), order.end(), this));
+    order.insert(order.begin() + std::min<std::size_t>(static_cast<std::size_t>(index), order.size()),
+                 this);
+    form_.orderTabs();
+}
+
+// --- CommandButton -------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<ControlPeer> peerFor(QWidget* widget)
+{
+    auto peer = std::make_unique<ControlPeer>();
+    peer->widget = widget;
+    widget->show();
+    return peer;
+}
+
+}  // namespace
+
+CommandButton::CommandButton(Form& form)
+    : Control(form, peerFor(new QPushButton(form.peer_->window)))
+{
+    QObject::connect(static_cast<QPushButton*>(peer().widget.data()), &QPushButton::clicked,
+                     [this] {
+                         if (Click) Click();
+                     });
+}
+
+CommandButton::~CommandButton() = default;
+
+void CommandButton::SetCaption(const Text& caption)
+{
+    static_cast<QPushButton&>(*peer().widget).setText(toQString(caption));
+    caption_ = caption;
+}
+
+// --- TextBox -------------------------------------------------------------
+
+namespace {
+
+TextView& viewOf(ControlPeer& peer) { return static_cast<TextView&>(*peer.widget); }
+
+}  // namespace
+
+TextBox::TextBox(Form& form, Design design) : Control(form, peerFor(new TextView(form.peer_->window)))
+{
+    if (!design.Locked || !design.MultiLine || design.ScrollBars != vbBoth)
+        Raise(errInvalidPropertyValue);
+    const QFont font = peer().widget->font();
+    fontName_ = font.family().toStdU16String();
+    fontSize_ = font.pointSizeF();
+}
+
+TextBox::~TextBox() = default;
+
+void TextBox::SetText(std::u16string_view text) { viewOf(peer()).setText(text); }
+
+void TextBox::SetText(std::string&& bytes) { viewOf(peer()).setBytes(std::move(bytes)); }
+
+rt::Text TextBox::Text() const
+{
+    const std::string_view bytes = viewOf(peer()).document().bytes();
+    rt::Text text(bytes.size(), u'\0');
+    std::transform(bytes.begin(), bytes.end(), text.begin(),
+                   [](char b) { return static_cast<char16_t>(static_cast<unsigned char>(b)); });
+    return text;
+}
+
+int64_t TextBox::Length() const { return static_cast<int64_t>(viewOf(peer()).length()); }
+
+void TextBox::SetFontName(const rt::Text& name)
+{
+    fontName_ = name;
+    applyFont();
+}
+
+void TextBox::SetFontSize(double points)
+{
+    if (!(points > 0 && points <= 2048)) Raise(errInvalidPropertyValue);
+    fontSize_ = points;
+    applyFont();
+}
+
+void TextBox::applyFont()
+{
+    QFont font = peer().widget->font();
+    font.setFamily(toQString(fontName_));
+    font.setPointSizeF(fontSize_);
+    peer().widget->setFont(font);
+}
+
+// --- Form ----------------------------------------------------------------
+
+Form::Form() : peer_(std::make_unique<FormPeer>())
+{
+    peer_->window = new FormWindow(*this);
+    hWnd_ = RegisterWindow(peer_->window);
+}
+
+Form::~Form()
+{
+    UnregisterWindow(peer_->window);
+    delete peer_->window.data();
+}
+
+void Form::SetCaption(const Text& caption)
+{
+    // Qt reads "[*]" as the place of a modified mark and drops it; doubled,
+    // it is shown as written (a file may well be named so).
+    QString title = toQString(caption);
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    peer_->window->setWindowTitle(title);
+    caption_ = caption;
+}
+
+double Form::ScaleWidth() const { return peer_->window->width() * TwipsPerPixelX(*peer_->window); }
+
+double Form::ScaleHeight() const { return peer_->window->height() * TwipsPerPixelY(*peer_->window); }
+
+void Form::SetClientSize(double width, double height)
+{
+    FormWindow& window = *peer_->window;
+    const int w = toPixels(width, TwipsPerPixelX(window), false);
+    const int h = toPixels(height, TwipsPerPixelY(window), false);
+    window.resize(w, h);
+}
+
+void Form::SetIcon(std::string_view imageBytes)
+{
+    QPixmap image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(imageBytes.data()),
+                            static_cast<uint>(imageBytes.size())))
+        Raise(errInvalidPropertyValue);
+    peer_->window->setWindowIcon(QIcon(image));
+}
+
+void Form::Show()
+{
+    FormWindow& window = *peer_->window;
+    for (Control* control : tabOrder_) {
+        if (control->peer_->widget->focusPolicy() & Qt::TabFocus) {
+            control->peer_->widget->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const auto centre = [&] {
+        const QSize size = window.frameGeometry().size();
+        window.move(area.x() + (area.width() - size.width()) / 2,
+                    area.y() + (area.height() - size.height()) / 2);
+    };
+    centre();
+    window.show();
+    // The frame is known once the window is on the screen, where the window
+    // system tells it at once.
+    centre();
+}
+
+void Form::enlist(Control& control) { tabOrder_.push_back(&control); }
+
+void Form::dismiss(Control& control)
+{
+    tabOrder_.erase(std::remove(tabOrder_.begin(), tabOrder_.end(), &control), tabOrder_.end());
+}
+
+void Form::orderTabs()
+{
+    for (std::size_t i = 1; i < tabOrder_.size(); ++i)
+        QWidget::setTabOrder(tabOrder_[i - 1]->peer_->widget, tabOrder_[i]->peer_->widget);
+}
+
+}  // namespace rt

@@ -1,0 +1,105 @@
+#include "platform/qt/iran_system_font.h"
+
+#include <QFile>
+#include <QtMath>
+
+#include "platform/runtime/iran_system.h"
+
+// Resources of a static library are registered by hand.
+static void initFontResources() { Q_INIT_RESOURCE(fonts); }
+
+namespace rt {
+namespace {
+
+quint32 glyphFor(const QRawFont& raw, char32_t codePoint)
+{
+    const QString s = QString::fromUcs4(&codePoint, 1);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(s);
+    return glyphs.isEmpty() ? 0 : glyphs.front();
+}
+
+// How a font of character set 0 shows byte b.
+char32_t latinCharacter(unsigned char b)
+{
+    if (b < 0x20 || b == 0x7F) return iransystem::Shape(b);
+    return b;
+}
+
+}  // namespace
+
+QByteArray IranSystemOutlines(bool bold)
+{
+    static const std::array<QByteArray, 2> outlines = [] {
+        initFontResources();
+        std::array<QByteArray, 2> data;
+        const char* names[2] = {":/zarvelin/fonts/DejaVuSansMono.ttf", ":/zarvelin/fonts/DejaVuSansMono-Bold.ttf"};
+        for (int i = 0; i < 2; ++i) {
+            QFile file(QString::fromLatin1(names[i]));
+            if (file.open(QIODevice::ReadOnly)) data[std::size_t(i)] = file.readAll();
+        }
+        return data;
+    }();
+    return outlines[bold ? 1 : 0];
+}
+
+CellFont::CellFont(const QFont& font, qreal dpi)
+    : iranSystem_(font.family().compare(QLatin1String(kIranSystemFamily), Qt::CaseInsensitive) == 0),
+      italic_(font.italic()),
+      underline_(font.underline()),
+      strikeOut_(font.strikeOut())
+{
+    qreal pixels = font.pointSizeF() > 0 ? font.pointSizeF() * dpi / 72.0 : qreal(font.pixelSize());
+    if (pixels <= 0) pixels = 14;
+    const bool bold = font.weight() >= QFont::DemiBold;
+    if (iranSystem_) {
+        raw_ = QRawFont(IranSystemOutlines(bold), pixels, QFont::PreferNoHinting);
+    } else {
+        QFont f = font;
+        f.setPixelSize(qMax(1, qRound(pixels)));
+        raw_ = QRawFont::fromFont(f);
+    }
+
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (!iranSystem_) {
+            glyphs_[b][0] = glyphFor(raw_, latinCharacter(byte));
+            continue;
+        }
+        const char32_t shape = iransystem::Shape(byte);
+        int forms = 1;
+        switch (iransystem::ServesOf(byte)) {
+        case iransystem::Serves::InitialMedial:
+        case iransystem::Serves::FinalIsolated: forms = 2; break;
+        case iransystem::Serves::AllForms: forms = 4; break;
+        case iransystem::Serves::OneForm: forms = byte == 0xF2 ? 2 : 1; break;
+        }
+        for (int k = 0; k < forms; ++k) glyphs_[b][k] = glyphFor(raw_, shape + char32_t(k));
+    }
+
+    const quint32 zero = glyphFor(raw_, U'0');
+    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(QList<quint32>{zero}, QRawFont::UseDesignMetrics);
+    cellWidth_ = advances.isEmpty() || advances.front().x() <= 0 ? pixels * 0.6 : advances.front().x();
+    lineHeight_ = qMax(1, qCeil(raw_.ascent() + raw_.descent()));
+    baseline_ = qRound(raw_.ascent());
+
+    // The full-height vertical line of box drawing: stretch it to the line.
+    const QRectF bar = raw_.boundingRect(glyphs_[0xB3][0]);
+    if (iranSystem_ && bar.height() > 0) {
+        boxScale_ = lineHeight_ / bar.height();
+        boxTop_ = bar.top();
+    }
+}
+
+char32_t CellFont::codePoint(int left, unsigned char b, int right) const
+{
+    return iranSystem_ ? iransystem::Glyph(left, b, right) : latinCharacter(b);
+}
+
+quint32 CellFont::glyph(int left, unsigned char b, int right) const
+{
+    if (!iranSystem_) return glyphs_[b][0];
+    const char32_t form = iransystem::Glyph(left, b, right) - iransystem::Shape(b);
+    return glyphs_[b][form < 4 ? form : 0];
+}
+
+}  // namespace rt

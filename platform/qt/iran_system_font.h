@@ -1,0 +1,61 @@
+#pragma once
+// The font a text box draws its bytes with: one fixed cell per byte.
+//
+// "Iran System", asked for by name, is ours: the outlines of DejaVu Sans
+// Mono (shipped in the program's resources), byte n drawn as the shape the
+// Iran System code page gives code n, picking the joining form of a letter
+// from its neighbours. Any other family is drawn as a font of character set
+// 0 would draw it: byte n as character n, control bytes as the code page 437
+// symbols.
+#include <QFont>
+#include <QRawFont>
+#include <array>
+
+namespace rt {
+
+inline constexpr const char* kIranSystemFamily = "Iran System";
+
+class CellFont {
+public:
+    // `font` at `dpi` dots per inch (for a size in points).
+    CellFont(const QFont& font, qreal dpi);
+
+    bool isIranSystem() const { return iranSystem_; }
+    const QRawFont& raw() const { return raw_; }
+    bool italic() const { return italic_; }
+    bool underline() const { return underline_; }
+    bool strikeOut() const { return strikeOut_; }
+
+    // The glyph for `b` between `left` and `right` (iransystem::kNone at a
+    // line's edge).
+    quint32 glyph(int left, unsigned char b, int right) const;
+    // The code point drawn for `b` between `left` and `right`.
+    char32_t codePoint(int left, unsigned char b, int right) const;
+
+    qreal cellWidth() const { return cellWidth_; }
+    int lineHeight() const { return lineHeight_; }
+    // From a line's top to its baseline.
+    qreal baseline() const { return baseline_; }
+    // Box drawing is stretched by this much vertically, the top of its
+    // full-height glyphs meeting the line's top.
+    qreal boxScale() const { return boxScale_; }
+    qreal boxTop() const { return boxTop_; }
+
+private:
+    bool iranSystem_ = false;
+    bool italic_ = false, underline_ = false, strikeOut_ = false;
+    QRawFont raw_;
+    // The forms of each byte's letter, by code point's distance from its
+    // shape (0 for the shape itself).
+    std::array<std::array<quint32, 4>, 256> glyphs_{};
+    qreal cellWidth_ = 1;
+    int lineHeight_ = 1;
+    qreal baseline_ = 0;
+    qreal boxScale_ = 1;
+    qreal boxTop_ = 0;
+};
+
+// The outlines behind "Iran System" (regular or bold), from the resources.
+QByteArray IranSystemOutlines(bool bold);
+
+}  // namespace rt

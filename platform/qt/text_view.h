@@ -1,0 +1,118 @@
+#pragma once
+// The text box's view: a read-only, multi-line, unwrapped view of a
+// TextDocument with both scroll bars. It paints only the lines in view, as
+// glyph runs of its CellFont, so a gigabyte opens and scrolls like a letter.
+// The user scrolls, selects and copies; nothing changes the text but a new
+// assignment.
+#include <QAbstractScrollArea>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/text_document.h"
+
+class QMenu;
+
+namespace rt {
+
+class CellFont;
+
+class TextView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TextView(QWidget* parent = nullptr);
+    ~TextView() override;
+
+    // The whole text, in one assignment. The new line index is built before
+    // anything is replaced: when the text cannot be held, the out-of-memory
+    // error is raised and the previous text stays whole. The bytes are taken
+    // as they are, one character each.
+    void setBytes(std::string&& bytes);
+    // The system's text: a character up to 0xFF is held as that byte, one
+    // above it as '?', as a single-byte code page does.
+    void setText(std::u16string_view text);
+
+    // Characters held: one per byte.
+    std::size_t length() const { return std::size_t(doc_.size()); }
+    const TextDocument& document() const { return doc_; }
+
+    void selectAll();
+    // The selection to the clipboard: as text (each byte as the shape drawn
+    // for it) and as the bytes themselves (kBytesMimeType).
+    void copy() const;
+    std::string selectedBytes() const;
+    // The selection is [selectionStart, selectionEnd); the caret is at one
+    // end of it and the anchor at the other.
+    ByteOffset selectionStart() const { return std::min(anchor_, caret_); }
+    ByteOffset selectionEnd() const { return std::max(anchor_, caret_); }
+    ByteOffset caret() const { return caret_; }
+    void setSelection(ByteOffset anchor, ByteOffset caret);
+
+    LineNumber firstVisibleLine() const { return LineNumber{top_}; }
+    Cells firstVisibleColumn() const { return left_; }
+    // Where the cell `column` of line `line` is painted in the viewport, if
+    // the line were in view (the line need not be).
+    QRectF cellRect(LineNumber line, Cells column) const;
+    const CellFont& cellFont() const { return *font_; }
+
+    // The context menu, with Copy and Select All; the caller owns it.
+    QMenu* createContextMenu();
+
+    static constexpr const char* kBytesMimeType = "application/x-iran-system";
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    enum class Anchor { Move, Keep };
+    enum class Column { Track, Keep };
+
+    void replaceDocument(TextDocument&& doc);
+    void updateFont();
+    void updateScrollBars();
+    void syncScrollBars();
+    void scrollTo(std::uint64_t top, Cells left);
+    void ensureCaretVisible();
+    void moveCaret(ByteOffset to, Anchor anchor, Column column);
+    ByteOffset hit(QPointF pos) const;
+    ByteOffset stepLeft(ByteOffset at) const;
+    ByteOffset stepRight(ByteOffset at) const;
+    ByteOffset wordLeft(ByteOffset at) const;
+    ByteOffset wordRight(ByteOffset at) const;
+    ByteOffset lineMove(ByteOffset at, std::int64_t lines) const;
+    void selectWordAt(ByteOffset at);
+    void paintLine(class QPainter& p, const Line& l, qreal y) const;
+    std::uint64_t fullRows() const;
+    Cells fullColumns() const;
+    unsigned char byteAt(std::uint64_t offset) const
+    {
+        return static_cast<unsigned char>(doc_.bytes()[std::size_t(offset)]);
+    }
+
+    TextDocument doc_;
+    std::unique_ptr<CellFont> font_;
+    ByteOffset anchor_, caret_;
+    Cells wantedColumn_ = 0;  // kept by up and down moves
+    std::uint64_t top_ = 0;   // first line in view
+    Cells left_ = 0;          // first cell in view
+    // Scroll bars count in steps of this many lines or cells when the text
+    // is too long or too wide for their int range.
+    std::uint64_t rowScale_ = 1, columnScale_ = 1;
+    bool syncing_ = false;
+    bool dragging_ = false;
+};
+
+}  // namespace rt

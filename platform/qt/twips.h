@@ -1,0 +1,11 @@
+#pragma once
+// Twips per pixel of the screen a widget is on: 1440 / its logical dots per
+// inch, so that twips and a font's points agree on the screen.
+class QWidget;
+
+namespace rt {
+
+double TwipsPerPixelX(const QWidget& widget);
+double TwipsPerPixelY(const QWidget& widget);
+
+}  // namespace rt

@@ -1,0 +1,139 @@
+#include "platform/runtime/file_input.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/runtime/error.h"
+#include "platform/runtime/text.h"
+
+namespace rt {
+namespace {
+
+struct OpenFile {
+    int fd = -1;
+    int64_t position = 0;
+};
+
+std::array<OpenFile, MaxFileNumber + 1>& files()
+{
+    static std::array<OpenFile, MaxFileNumber + 1> table;
+    return table;
+}
+
+OpenFile& slot(int32_t fileNumber)
+{
+    if (fileNumber < 1 || fileNumber > MaxFileNumber) Raise(errBadFileNameOrNumber);
+    return files()[static_cast<std::size_t>(fileNumber)];
+}
+
+// The path in the platform's 8-bit form; a name the file system cannot take
+// (empty, or with a NUL inside) is a bad file name.
+std::string pathOf(std::u16string_view pathName)
+{
+    if (pathName.empty() || pathName.find(u'\0') != std::u16string_view::npos)
+        Raise(errBadFileNameOrNumber);
+    return ToAnsi(pathName);
+}
+
+[[noreturn]] void raiseFor(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: Raise(errFileNotFound);
+    case ENAMETOOLONG: Raise(errBadFileNameOrNumber);
+    case EMFILE:
+    case ENFILE: Raise(errTooManyFiles);
+    case ENOMEM: Raise(errOutOfMemory);
+    default: Raise(errPathFileAccess);
+    }
+}
+
+struct stat statOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) raiseFor(errno);
+    return st;
+}
+
+}  // namespace
+
+void OpenForInput(std::u16string_view pathName, int32_t fileNumber)
+{
+    OpenFile& file = slot(fileNumber);
+    const std::string path = pathOf(pathName);
+    if (file.fd >= 0) Raise(errFileAlreadyOpen);
+
+    // A FIFO would block the open, a device may never end: refuse by name
+    // before opening, and again on the opened file in case the name was
+    // swapped in between (O_NONBLOCK keeps that open from blocking).
+    if (!S_ISREG(statOf(path).st_mode)) Raise(errPathFileAccess);
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) raiseFor(errno);
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        Raise(errPathFileAccess);
+    }
+    file = OpenFile{fd, 0};
+}
+
+int64_t FileLen(std::u16string_view pathName)
+{
+    const struct stat st = statOf(pathOf(pathName));
+    if (!S_ISREG(st.st_mode)) Raise(errPathFileAccess);
+    return st.st_size;
+}
+
+std::string Input(int64_t number, int32_t fileNumber)
+{
+    if (number < 0) Raise(errInvalidCall);
+    OpenFile& file = slot(fileNumber);
+    if (file.fd < 0) Raise(errBadFileNameOrNumber);
+
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) Raise(errPathFileAccess);
+    if (st.st_size - file.position < number) Raise(errInputPastEnd);
+    if (static_cast<uint64_t>(number) > std::string().max_size()) Raise(errOutOfMemory);
+
+    std::string bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(number));
+    } catch (const std::bad_alloc&) {
+        Raise(errOutOfMemory);
+    } catch (const std::length_error&) {
+        Raise(errOutOfMemory);
+    }
+    // pread keeps the file position where it was should the read come up
+    // short (the file shrank, or a file system reports more than it holds).
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(file.fd, bytes.data() + done, bytes.size() - done,
+                                    static_cast<off_t>(file.position + static_cast<int64_t>(done)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) Raise(errPathFileAccess);
+        if (got == 0) Raise(errInputPastEnd);
+        done += static_cast<std::size_t>(got);
+    }
+    file.position += number;
+    return bytes;
+}
+
+void Close(int32_t fileNumber)
+{
+    OpenFile& file = slot(fileNumber);
+    if (file.fd < 0) return;
+    ::close(file.fd);
+    file = OpenFile{};
+}
+
+}  // namespace rt

@@ -1,0 +1,39 @@
+#pragma once
+// Sequential file input by file number, as the runtime offers it.
+//
+// Files are opened read-only and never written. Content comes back as bytes,
+// one character per byte with the byte's value as its code (a single-byte
+// code page): it is never widened, so a large file reaches the text box with
+// no copy beyond the one read.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+constexpr int32_t MaxFileNumber = 511;
+
+// Opens the file named `pathName` for input as file number `fileNumber`
+// (1 to 511). Errors: 52 for an empty or malformed name or a number out of
+// range, 55 when the number is already open, 53 when there is no such file,
+// 75 when it cannot be read (no permission) or is not a regular file (a
+// directory, a FIFO, a device: none of them is opened for reading, so
+// nothing blocks), 67 when the process has too many files open.
+void OpenForInput(std::u16string_view pathName, int32_t fileNumber);
+
+// The length in bytes of the file named `pathName`, asked of the file
+// system by name. Errors: 52 for an empty name, 53 when there is no such
+// file, 75 for anything but a regular file.
+int64_t FileLen(std::u16string_view pathName);
+
+// Reads the next `number` characters (bytes) of file `fileNumber`. Errors:
+// 5 for a negative count, 52 when nothing is open under that number, 62 when
+// fewer than `number` bytes remain (then nothing is read), 7 when the memory
+// for the result cannot be had, 75 when the read itself fails.
+std::string Input(int64_t number, int32_t fileNumber);
+
+// Closes file `fileNumber`; a number with nothing open does nothing.
+// Error 52 for a number out of range.
+void Close(int32_t fileNumber);
+
+}  // namespace rt

@@ -1,0 +1,102 @@
+#pragma once
+// The text box's document: the bytes it was given, one per character, and a
+// line index over them.
+//
+// Lines end at CR LF, LF or a lone CR; a text of n line ends has n + 1 lines
+// (the last one may be empty). Every other byte is one cell, TAB advancing to
+// the next multiple of eight cells.
+//
+// The index is sampled so that it stays small for any line length: a line
+// start is recorded every 128 lines, and at the first line start 4 KiB or
+// more past the last one recorded; inside a line, the cell column is recorded
+// at every 4 KiB boundary. Any lookup then scans at most 4 KiB or 128 lines.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+// Byte offsets into the text and line numbers are kept apart as types, so
+// that one is never passed for the other.
+struct ByteOffset {
+    std::uint64_t value = 0;
+    friend auto operator<=>(ByteOffset, ByteOffset) = default;
+};
+
+struct LineNumber {
+    std::uint64_t value = 0;
+    friend auto operator<=>(LineNumber, LineNumber) = default;
+};
+
+// A count or position of cells on a line.
+using Cells = std::uint64_t;
+
+// The cell that follows `column` once `byte` has been laid out at it.
+constexpr Cells AdvanceCells(Cells column, unsigned char byte)
+{
+    return byte == '\t' ? (column / 8 + 1) * 8 : column + 1;
+}
+
+// One line: its bytes are [begin, end); its line end (none on the last line)
+// is [end, next).
+struct Line {
+    LineNumber number;
+    ByteOffset begin;
+    ByteOffset end;
+    ByteOffset next;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+class TextDocument {
+public:
+    TextDocument();
+    // Takes the bytes without copying them. The index is built before the
+    // bytes are taken: when it cannot be (std::bad_alloc), `bytes` is left
+    // as it was.
+    explicit TextDocument(std::string&& bytes);
+
+    TextDocument(TextDocument&&) noexcept = default;
+    TextDocument& operator=(TextDocument&&) noexcept = default;
+
+    std::string_view bytes() const { return bytes_; }
+    std::uint64_t size() const { return bytes_.size(); }
+    std::uint64_t lineCount() const { return index_.lineCount; }
+    // Cells of the widest line.
+    Cells widestLine() const { return index_.widest; }
+
+    // Line n, n below lineCount().
+    Line line(LineNumber n) const;
+    // The line after `l` (l must not be the last line).
+    Line nextLine(const Line& l) const;
+    // The line that holds `offset`; an offset within a line end, or at the
+    // end of the text, belongs to the line that it ends.
+    Line lineAt(ByteOffset offset) const;
+    std::string_view text(const Line& l) const;
+
+    // The cell at which the byte at `offset` (begin <= offset <= end) of
+    // line `l` is laid out.
+    Cells columnOf(const Line& l, ByteOffset offset) const;
+    // The byte of line `l` whose cell span holds `column`, or `l.end` past
+    // the last one. For a TAB, that is the TAB's own offset.
+    ByteOffset offsetAt(const Line& l, Cells column) const;
+
+private:
+    struct Index {
+        std::uint64_t lineCount = 1;
+        Cells widest = 0;
+        std::vector<std::uint64_t> startLine;    // sampled line starts: number,
+        std::vector<std::uint64_t> startOffset;  // and offset
+        std::vector<std::uint64_t> columnOffset; // inside lines: offset,
+        std::vector<Cells> column;               // and its column
+    };
+    static Index build(std::string_view bytes);
+    Line lineFrom(LineNumber n, ByteOffset begin) const;
+    // Nearest recorded column at or before `offset` within line `l`.
+    void columnStart(const Line& l, ByteOffset offset, std::uint64_t& at, Cells& column) const;
+
+    std::string bytes_;
+    Index index_;
+};
+
+}  // namespace rt

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/runtime/error.h"
+#include "platform/runtime/file_input.h"
+#include "platform/runtime/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zv-input-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        for (int32_t n = 1; n <= rt::MaxFileNumber; ++n) rt::Close(n);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    rt::Text write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return path(name);
+    }
+    rt::Text path(const std::string& name) const { return rt::FromUtf8((dir_ / name).string()); }
+
+    fs::path dir_;
+};
+
+// The error number a statement raised; 0 when it raised none.
+int32_t errorOf(const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (const rt::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+std::string allBytes()
+{
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(FileInput, ReadsBytesAsTheyAreInSteps)
+{
+    const std::string bytes = allBytes() + "\r\n\x1a\xff";
+    const rt::Text name = write("all.bin", bytes);
+    EXPECT_EQ(rt::FileLen(name), static_cast<int64_t>(bytes.size()));
+    rt::OpenForInput(name, 1);
+    EXPECT_EQ(rt::Input(0, 1), "");
+    EXPECT_EQ(rt::Input(100, 1), bytes.substr(0, 100));
+    EXPECT_EQ(rt::Input(static_cast<int64_t>(bytes.size()) - 100, 1), bytes.substr(100));
+    EXPECT_EQ(errorOf([] { rt::Input(1, 1); }), rt::errInputPastEnd);
+    rt::Close(1);
+    EXPECT_EQ(errorOf([] { rt::Input(0, 1); }), rt::errBadFileNameOrNumber);
+}
+
+TEST_F(FileInput, InputPastEndReadsNothing)
+{
+    const rt::Text name = write("short.txt", "abcdef");
+    rt::OpenForInput(name, 7);
+    EXPECT_EQ(rt::Input(2, 7), "ab");
+    EXPECT_EQ(errorOf([] { rt::Input(5, 7); }), rt::errInputPastEnd);
+    EXPECT_EQ(rt::Input(4, 7), "cdef");
+}
+
+TEST_F(FileInput, PersianAndSpacedNamesOpen)
+{
+    const rt::Text name = write("\xd9\x86\xd8\xa7\xd9\x85\xd9\x87 one.txt", "x");  // "letter"
+    EXPECT_EQ(rt::FileLen(name), 1);
+    rt::OpenForInput(name, 1);
+    EXPECT_EQ(rt::Input(1, 1), "x");
+}
+
+TEST_F(FileInput, ErrorsOfTheRuntime)
+{
+    const rt::Text file = write("file.txt", "hello");
+    const rt::Text missing = path("missing.txt");
+    const rt::Text fifo = path("fifo");
+    ASSERT_EQ(mkfifo(rt::ToUtf8(fifo).c_str(), 0600), 0);
+    const rt::Text dir = rt::FromUtf8(dir_.string());
+    const rt::Text withNul = file + u'\0' + u"x";
+
+    struct Case {
+        const char* name;
+        std::function<void()> statement;
+        int32_t error;
+    } cases[] = {
+        {"open an empty name", [] { rt::OpenForInput(u"", 1); }, rt::errBadFileNameOrNumber},
+        {"open a name holding NUL", [&] { rt::OpenForInput(withNul, 1); }, rt::errBadFileNameOrNumber},
+        {"open under number 0", [&] { rt::OpenForInput(file, 0); }, rt::errBadFileNameOrNumber},
+        {"open under number 512", [&] { rt::OpenForInput(file, 512); }, rt::errBadFileNameOrNumber},
+        {"open a missing file", [&] { rt::OpenForInput(missing, 1); }, rt::errFileNotFound},
+        {"open in a missing folder", [&] { rt::OpenForInput(path("no/such.txt"), 1); }, rt::errFileNotFound},
+        {"open below a file", [&] { rt::OpenForInput(file + u"/x", 1); }, rt::errFileNotFound},
+        {"open a directory", [&] { rt::OpenForInput(dir, 1); }, rt::errPathFileAccess},
+        {"open a FIFO", [&] { rt::OpenForInput(fifo, 1); }, rt::errPathFileAccess},
+        {"open a device", [] { rt::OpenForInput(u"/dev/zero", 1); }, rt::errPathFileAccess},
+        {"open a number twice", [&] { rt::OpenForInput(file, 2); rt::OpenForInput(file, 2); },
+         rt::errFileAlreadyOpen},
+        {"length of an empty name", [] { rt::FileLen(u""); }, rt::errBadFileNameOrNumber},
+        {"length of a missing file", [&] { rt::FileLen(missing); }, rt::errFileNotFound},
+        {"length of a directory", [&] { rt::FileLen(dir); }, rt::errPathFileAccess},
+        {"length of a FIFO", [&] { rt::FileLen(fifo); }, rt::errPathFileAccess},
+        {"length of a device", [] { rt::FileLen(u"/dev/zero"); }, rt::errPathFileAccess},
+        {"input where nothing is open", [] { rt::Input(1, 3); }, rt::errBadFileNameOrNumber},
+        {"input from number 512", [] { rt::Input(1, 512); }, rt::errBadFileNameOrNumber},
+        {"input of a negative count", [&] { rt::OpenForInput(file, 4); rt::Input(-1, 4); },
+         rt::errInvalidCall},
+        {"input past the end", [&] { rt::OpenForInput(file, 5); rt::Input(6, 5); },
+         rt::errInputPastEnd},
+        {"close number 0", [] { rt::Close(0); }, rt::errBadFileNameOrNumber},
+        {"close a number not open", [] { rt::Close(9); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf(c.statement), c.error);
+    }
+}
+
+TEST_F(FileInput, UnreadableFileIsAnAccessError)
+{
+    const rt::Text locked = write("locked.txt", "secret");
+    ASSERT_EQ(chmod(rt::ToUtf8(locked).c_str(), 0), 0);
+    rt::Text unreadable = locked;
+    // Permission bits do not stop root; a write-only control file does.
+    if (const int fd = open(rt::ToUtf8(locked).c_str(), O_RDONLY); fd >= 0) {
+        close(fd);
+        unreadable = u"/proc/sys/vm/drop_caches";
+        const int fd2 = open("/proc/sys/vm/drop_caches", O_RDONLY);
+        if (fd2 >= 0 || errno != EACCES) {
+            if (fd2 >= 0) close(fd2);
+            GTEST_SKIP() << "no file here is unreadable to this user";
+        }
+    }
+    EXPECT_EQ(errorOf([&] { rt::OpenForInput(unreadable, 1); }), rt::errPathFileAccess);
+}
+
+TEST_F(FileInput, ReadThatComesUpShortReadsNothing)
+{
+    // sysfs reports a length of a page for files that hold a few bytes.
+    const char* file = "/sys/kernel/mm/transparent_hugepage/enabled";
+    struct stat st {};
+    if (stat(file, &st) != 0 || st.st_size != 4096) GTEST_SKIP() << "no sysfs here";
+    const rt::Text name = rt::FromUtf8(file);
+    rt::OpenForInput(name, 1);
+    EXPECT_EQ(errorOf([&] { rt::Input(rt::FileLen(name), 1); }), rt::errInputPastEnd);
+    std::string content;
+    std::getline(std::ifstream(file), content);
+    EXPECT_EQ(rt::Input(5, 1), content.substr(0, 5));  // the failed read took nothing
+}
+
+TEST_F(FileInput, FileLargerThanMemoryIsOutOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program on a failed allocation instead of throwing";
+#endif
+    const rt::Text name = write("sparse.bin", "");
+    if (truncate(rt::ToUtf8(name).c_str(), int64_t{1} << 42) != 0)
+        GTEST_SKIP() << "this file system takes no file of 4 TiB";
+    EXPECT_EQ(rt::FileLen(name), int64_t{1} << 42);
+    rt::OpenForInput(name, 1);
+    EXPECT_EQ(errorOf([&] { rt::Input(rt::FileLen(name), 1); }), rt::errOutOfMemory);
+}

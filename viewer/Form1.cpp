@@ -1,0 +1,82 @@
+#include "viewer/Form1.h"
+
+#include "platform/runtime/error_mode.h"
+#include "platform/runtime/file_input.h"
+#include "viewer/form1_icon.h"
+
+using namespace rt;
+
+namespace {
+
+// What the text box shows until a file is read: the window's own code.
+constexpr char16_t InitialListing[] =
+    u"// Form1's code\r\n"
+    u"AsNew<clsCommonDialog> xx;\r\n"
+    u"Text fileName;\r\n"
+    u"\r\n"
+    u"void Form1::cmdOpen_Click()\r\n"
+    u"{\r\n"
+    u"    // ResumeNext\r\n"
+    u"    xx->VBGetOpenFileName(fileName);\r\n"
+    u"    SetCaption(u\"Zarvelin \" u\"  \" + fileName);\r\n"
+    u"    OpenForInput(fileName, 1);\r\n"
+    u"    txtView.SetText(Input(FileLen(fileName), 1));\r\n"
+    u"    Close(1);\r\n"
+    u"}\r\n"
+    u"\r\n"
+    u"void Form1::Form_Resize()\r\n"
+    u"{\r\n"
+    u"    // ResumeNext\r\n"
+    u"    txtView.SetWidth(ScaleWidth());\r\n"
+    u"    txtView.SetHeight(ScaleHeight() - cmdOpen.Height() - 100);\r\n"
+    u"    cmdOpen.SetWidth(ScaleWidth());\r\n"
+    u"}\r\n";
+
+}  // namespace
+
+Form1::Form1()
+{
+    SetCaption(u"Zarvelin");
+    SetClientSize(7110, 6540);
+    SetIcon(Form1Icon());
+
+    cmdOpen.Move(0, 0, 6615, 375);
+    cmdOpen.SetCaption(u"Open");
+
+    txtView.Move(0, 480, 6615, 5775);
+    txtView.SetFontName(u"Iran System");
+    txtView.SetFontSize(10.5);
+    txtView.SetText(InitialListing);
+
+    txtView.SetTabIndex(0);
+    cmdOpen.SetTabIndex(1);
+
+    cmdOpen.Click = [this] { cmdOpen_Click(); };
+    Resize = [this] { Form_Resize(); };
+}
+
+// The Open command. Each statement runs on its own: one that fails is
+// skipped and the next runs, so a cancelled dialog or a file that cannot be
+// read leaves the text box as it was, and file 1 is always closed.
+void Form1::cmdOpen_Click()
+{
+    ResumeNext({
+        [&] { xx->VBGetOpenFileName(fileName); },
+        [&] { SetCaption(u"Zarvelin " u"  " + fileName); },
+        [&] { OpenForInput(fileName, 1); },
+        [&] { txtView.SetText(Input(FileLen(fileName), 1)); },
+        [&] { Close(1); },
+    });
+}
+
+// The resize rule: both controls as wide as the window, the text box as
+// tall as the room below the button allows. Too little room for it (less
+// than the button and 100 twips) is refused and its height kept.
+void Form1::Form_Resize()
+{
+    ResumeNext({
+        [&] { txtView.SetWidth(ScaleWidth()); },
+        [&] { txtView.SetHeight(ScaleHeight() - cmdOpen.Height() - 100); },
+        [&] { cmdOpen.SetWidth(ScaleWidth()); },
+    });
+}

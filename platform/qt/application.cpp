@@ -2,6 +2,7 @@
 #include "platform/runtime/application.h"
 
 #include <QApplication>
+#include <QSettings>
 
 namespace rt {
 
@@ -16,6 +17,11 @@ int Run(const std::function<std::unique_ptr<Form>()>& createStartupForm)
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("zarvelin"));
+    // The program keeps no settings, and Qt's file dialog would write its
+    // history to the user's QtProject.conf: user settings go where no file
+    // can be made, and none is read either.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
 
     std::unique_ptr<Form> form = createStartupForm();
     form->Show();

@@ -286,8 +286,8 @@ void Form::Show()
     };
     centre();
     window.show();
-    // The frame is known once the window is on the screen, where the window
-    // system tells it at once.
+    // Where the window system puts a frame round the window as it is shown,
+    // the frame is known now: centre the whole of it.
     centre();
 }
 

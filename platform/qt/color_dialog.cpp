@@ -6,7 +6,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <array>
 #include <memory>
 #include <vector>
@@ -47,8 +46,9 @@ constexpr std::array<PaletteEntry, 16> kSystemColors{{
 // user's QtProject.conf when a dialog is destroyed after they changed. Here
 // the caller's table owns them: the scope loads the table into the dialog,
 // writes the dialog's changes back, puts the earlier colours back, and
-// destroys the dialog with user settings pointed at a place that cannot be
-// written, so nothing is saved.
+// destroys the dialog with user settings pointed where no file can be made.
+// They stay pointed there: the program keeps no settings (it points them
+// there at start too), and the dialog library keeps to that on its own.
 class CustomColorScope {
 public:
     explicit CustomColorScope(const COLORREF* table)
@@ -72,10 +72,10 @@ public:
     void Close(std::unique_ptr<QColorDialog> dialog)
     {
         for (int i = 0; i < kCount; ++i) QColorDialog::setCustomColor(i, saved_[i]);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope,
+                               QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
         dialog.reset();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
 
 private:

@@ -92,6 +92,18 @@ QString nearestStyle(const QString& family, int weight, bool italic)
     return best;
 }
 
+// Qt tells apart families that several foundries make by naming the
+// foundry in brackets ("Nimbus Sans [urw]"); a face name is the family's
+// own, which Qt resolves all the same.
+QString faceName(const QString& family)
+{
+    if (!family.endsWith(u']')) return family;
+    const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+    if (open <= 0) return family;
+    const QString plain = family.left(open);
+    return QFontDatabase::hasFamily(plain) ? plain : family;
+}
+
 struct NamedColor {
     const char* name;
     COLORREF rgb;
@@ -139,11 +151,10 @@ public:
             if (!box->findChildren<QCheckBox*>().isEmpty()) effects_ = box;
         for (QLineEdit* edit : findChildren<QLineEdit*>())
             if (qobject_cast<const QIntValidator*>(edit->validator())) sizeEdit_ = edit;
-        if (const auto* grid = qobject_cast<QGridLayout*>(layout())) {
+        if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
             sizeError_ = new QLabel(this);
             sizeError_->hide();
-            static_cast<QGridLayout*>(layout())->addWidget(sizeError_, grid->rowCount(), 0, 1,
-                                                           grid->columnCount());
+            grid->addWidget(sizeError_, grid->rowCount(), 0, 1, grid->columnCount());
         }
         if (minSize_ || maxSize_) limitSizes();
     }
@@ -342,7 +353,7 @@ BOOL QtDialogLibrary::ChooseFontA(CHOOSEFONT* cf)
 
     const QFont chosen = dialog->selectedFont();
     const double points = dialog->chosenSize();
-    writeField(lf.lfFaceName, LF_FACESIZE, chosen.family());
+    writeField(lf.lfFaceName, LF_FACESIZE, faceName(chosen.family()));
     lf.lfHeight = -roundHalfEven(points * dpi / 72.0);
     lf.lfWeight = chosen.weight();
     // The platform's dialog writes TRUE as 1 into these byte fields.

@@ -1,6 +1,7 @@
 #include "platform/qt/iran_system_font.h"
 
 #include <QFile>
+#include <QPainterPath>
 #include <QtMath>
 
 #include "platform/runtime/iran_system.h"
@@ -82,10 +83,13 @@ CellFont::CellFont(const QFont& font, qreal dpi)
     lineHeight_ = qMax(1, qCeil(raw_.ascent() + raw_.descent()));
     baseline_ = qRound(raw_.ascent());
 
-    // The full-height vertical line of box drawing: stretch it to the line.
-    const QRectF bar = raw_.boundingRect(glyphs_[0xB3][0]);
+    // The full-height vertical line of box drawing: stretch it to the line
+    // and half a pixel beyond at either edge, so the antialiased edges of
+    // two lines overlap instead of leaving a pale seam between them.
+    // (The outline's extent: boundingRect() rounds to whole pixels.)
+    const QRectF bar = raw_.pathForGlyph(glyphs_[0xB3][0]).boundingRect();
     if (iranSystem_ && bar.height() > 0) {
-        boxScale_ = lineHeight_ / bar.height();
+        boxScale_ = (lineHeight_ + 1) / bar.height();
         boxTop_ = bar.top();
     }
 }

@@ -37,7 +37,8 @@ public:
     // From a line's top to its baseline.
     qreal baseline() const { return baseline_; }
     // Box drawing is stretched by this much vertically, the top of its
-    // full-height glyphs meeting the line's top.
+    // full-height glyphs (boxTop() above the baseline, unstretched) half a
+    // pixel above the line's top.
     qreal boxScale() const { return boxScale_; }
     qreal boxTop() const { return boxTop_; }
 

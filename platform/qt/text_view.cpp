@@ -349,7 +349,7 @@ void TextView::paintLine(QPainter& p, const Line& l, qreal y) const
             run.setGlyphIndexes(box.glyphs);
             run.setPositions(box.positions);
             p.save();
-            p.translate(0, y);
+            p.translate(0, y - 0.5);
             p.scale(1, f.boxScale());
             p.drawGlyphRun(QPointF(0, 0), run);
             p.restore();

@@ -313,3 +313,21 @@ TEST(QtChooseFont, FaceNamesStayWithinTheirField)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.lf.lfFaceName), LF_FACESIZE),
               std::string("DejaVu Sans") + std::string(21, '\0'));
 }
+
+TEST(QtChooseFont, AFamilyNamedWithItsFoundryGivesThePlainFaceName)
+{
+    QString qualified;
+    for (const QString& family : QFontDatabase::families())
+        if (family.endsWith(']') && QFontDatabase::hasFamily(family.left(family.lastIndexOf(" [")))) {
+            qualified = family;
+            break;
+        }
+    if (qualified.isEmpty()) GTEST_SKIP() << "no family here is made by several foundries";
+    FontRequest r;
+    WhenShown<QFontDialog>([&](QFontDialog& d) {
+        select(listWith(d, qualified), qualified);
+        press(d, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
+    EXPECT_EQ(QString::fromStdString(faceOf(r.lf)), qualified.left(qualified.lastIndexOf(" [")));
+}

@@ -2,9 +2,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/qt/iran_system_font.h"
 #include "platform/qt/text_view.h"
 #include "platform/runtime/error.h"
 
@@ -68,4 +77,274 @@ TEST(TextView, TextTooLargeToHoldFailsAndKeepsThePreviousText)
     EXPECT_EQ(view.document().lineCount(), 2u);
     EXPECT_EQ(view.selectedBytes(), "fore\r\na");
 #endif
+}
+
+namespace {
+
+void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void mouse(TextView& view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, view.viewport()->mapToGlobal(at), button, buttons, mods);
+    QApplication::sendEvent(view.viewport(), &e);
+}
+
+// A point in the left part of a cell: the caret goes before its byte.
+QPointF leftOf(const TextView& view, std::uint64_t line, rt::Cells column)
+{
+    const QRectF r = view.cellRect(LineNumber{line}, column);
+    return QPointF(r.left() + r.width() * 0.2, r.center().y());
+}
+
+std::string clipboardBytes()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime) return {};
+    const QByteArray b = mime->data(QString::fromLatin1(TextView::kBytesMimeType));
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+// Line 0: "ab", heh, meem; line 1: "cd", TAB, "X"; line 2: "last".
+const std::string kThreeLines = "ab\xF9\xF5\r\ncd\tX\nlast";
+
+}  // namespace
+
+TEST(TextView, SelectionAcrossLinesIsCopiedAsBytesAndAsTheShapesShown)
+{
+    TextView view;
+    view.setBytes(std::string(kThreeLines));
+    view.setSelection(ByteOffset{1}, ByteOffset{9});
+    EXPECT_EQ(view.selectedBytes(), "b\xF9\xF5\r\ncd\t");
+    QGuiApplication::clipboard()->clear();
+    view.copy();
+    EXPECT_EQ(clipboardBytes(), "b\xF9\xF5\r\ncd\t");
+    // Heh joined to the meem on its right is the final form; the meem at the
+    // line's end is the initial form.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("b\uFEEA\uFEE3\r\ncd\t"));
+
+    // The caret at the front: the selection runs backwards, same bytes.
+    view.setSelection(ByteOffset{9}, ByteOffset{1});
+    EXPECT_EQ(view.selectedBytes(), "b\xF9\xF5\r\ncd\t");
+
+    QGuiApplication::clipboard()->clear();
+    key(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.selectedBytes(), kThreeLines);
+    key(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboardBytes(), kThreeLines);
+    QGuiApplication::clipboard()->clear();
+    key(&view, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(clipboardBytes(), kThreeLines);
+}
+
+TEST(TextView, MouseAndShiftKeysSelect)
+{
+    TextView view;
+    view.setBytes(std::string(kThreeLines));
+    view.resize(400, 200);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::string selected;
+    } steps[] = {
+        {"drag from line 0 cell 1 to line 2 cell 2",
+         [&] {
+             mouse(view, QEvent::MouseButtonPress, leftOf(view, 0, 1), Qt::LeftButton);
+             mouse(view, QEvent::MouseMove, leftOf(view, 1, 5), Qt::LeftButton);
+             mouse(view, QEvent::MouseMove, leftOf(view, 2, 2), Qt::LeftButton);
+             mouse(view, QEvent::MouseButtonRelease, leftOf(view, 2, 2), Qt::NoButton);
+         },
+         "b\xF9\xF5\r\ncd\tX\nla"},
+        {"a click inside a TAB's cells, nearer its end, goes past it",
+         [&] {
+             mouse(view, QEvent::MouseButtonPress, leftOf(view, 1, 7), Qt::LeftButton);
+             mouse(view, QEvent::MouseButtonRelease, leftOf(view, 1, 7), Qt::NoButton);
+             key(&view, Qt::Key_Right, Qt::ShiftModifier);
+         },
+         "X"},
+        {"shift-click extends",
+         [&] {
+             mouse(view, QEvent::MouseButtonPress, leftOf(view, 0, 2), Qt::LeftButton, Qt::ShiftModifier);
+             mouse(view, QEvent::MouseButtonRelease, leftOf(view, 0, 2), Qt::NoButton, Qt::ShiftModifier);
+         },
+         "\xF9\xF5\r\ncd\t"},
+        {"shift+right twice, shift+down from the start",
+         [&] {
+             key(&view, Qt::Key_Home, Qt::ControlModifier);
+             key(&view, Qt::Key_Right, Qt::ShiftModifier);
+             key(&view, Qt::Key_Right, Qt::ShiftModifier);
+             key(&view, Qt::Key_Down, Qt::ShiftModifier);
+         },
+         "ab\xF9\xF5\r\ncd"},
+        {"shift+end", [&] { key(&view, Qt::Key_End, Qt::ShiftModifier); }, "ab\xF9\xF5\r\ncd\tX"},
+        {"ctrl+shift+end", [&] { key(&view, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier); }, kThreeLines},
+        {"shift+home", [&] { key(&view, Qt::Key_Home, Qt::ShiftModifier); }, "ab\xF9\xF5\r\ncd\tX\n"},
+        {"shift+left over a CR LF is one step",
+         [&] {
+             key(&view, Qt::Key_Down);
+             key(&view, Qt::Key_Home);
+             key(&view, Qt::Key_Left, Qt::ShiftModifier);
+         },
+         "\n"},
+        {"a move without shift drops the selection", [&] { key(&view, Qt::Key_Left); }, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(view.selectedBytes(), s.selected);
+    }
+}
+
+TEST(TextView, DoubleClickSelectsAWord)
+{
+    // "one", a space, ketaab in display order, a box drawing bar, "two".
+    const std::string line = "one \x92\x91\x97\xEE\xB3two";
+    struct Case {
+        const char* name;
+        rt::Cells column;
+        std::string word;
+    } cases[] = {
+        {"an ASCII word", 1, "one"},
+        {"a Persian word", 5, "\x92\x91\x97\xEE"},
+        {"box drawing is no word", 8, "\xB3"},
+        {"the word after it", 10, "two"},
+        {"a space alone", 3, " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextView view;
+        view.setBytes(std::string(line));
+        view.resize(400, 100);
+        mouse(view, QEvent::MouseButtonPress, leftOf(view, 0, c.column), Qt::LeftButton);
+        mouse(view, QEvent::MouseButtonRelease, leftOf(view, 0, c.column), Qt::NoButton);
+        mouse(view, QEvent::MouseButtonDblClick, leftOf(view, 0, c.column), Qt::LeftButton);
+        mouse(view, QEvent::MouseButtonRelease, leftOf(view, 0, c.column), Qt::NoButton);
+        EXPECT_EQ(view.selectedBytes(), c.word);
+    }
+}
+
+TEST(TextView, NoKeyPasteOrInputChangesTheText)
+{
+    TextView view;
+    view.setBytes(std::string(kThreeLines));
+    view.resize(400, 200);
+    view.setSelection(ByteOffset{2}, ByteOffset{7});
+    auto* mime = new QMimeData;
+    mime->setText("pasted");
+    mime->setData(QString::fromLatin1(TextView::kBytesMimeType), "pasted");
+    QGuiApplication::clipboard()->setMimeData(mime);
+
+    struct Key {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    } keys[] = {
+        {"a letter", Qt::Key_X, Qt::NoModifier, "x"},
+        {"space", Qt::Key_Space, Qt::NoModifier, " "},
+        {"backspace", Qt::Key_Backspace, Qt::NoModifier, "\b"},
+        {"delete", Qt::Key_Delete, Qt::NoModifier, ""},
+        {"return", Qt::Key_Return, Qt::NoModifier, "\r"},
+        {"tab", Qt::Key_Tab, Qt::NoModifier, "\t"},
+        {"paste", Qt::Key_V, Qt::ControlModifier, ""},
+        {"shift+insert", Qt::Key_Insert, Qt::ShiftModifier, ""},
+        {"cut", Qt::Key_X, Qt::ControlModifier, ""},
+        {"shift+delete", Qt::Key_Delete, Qt::ShiftModifier, ""},
+        {"undo", Qt::Key_Z, Qt::ControlModifier, ""},
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.name);
+        key(&view, k.key, k.mods, QString::fromLatin1(k.text));
+        EXPECT_EQ(view.document().bytes(), kThreeLines);
+        EXPECT_EQ(view.length(), kThreeLines.size());
+    }
+    QInputMethodEvent input;
+    input.setCommitString("typed");
+    QApplication::sendEvent(&view, &input);
+    EXPECT_EQ(view.document().bytes(), kThreeLines);
+    EXPECT_FALSE(view.acceptDrops());
+    // A cut would have taken the selection from the clipboard's owner too.
+    EXPECT_EQ(clipboardBytes(), "pasted");
+}
+
+TEST(TextView, ContextMenuCopiesAndSelectsAll)
+{
+    TextView view;
+    view.setBytes(std::string(kThreeLines));
+    std::unique_ptr<QMenu> empty(view.createContextMenu());
+    QList<QAction*> actions;
+    for (QAction* a : empty->actions())
+        if (!a->isSeparator()) actions.append(a);
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), "&Copy");
+    EXPECT_FALSE(actions[0]->isEnabled()) << "nothing selected to copy";
+    EXPECT_EQ(actions[1]->text(), "Select &All");
+    actions[1]->trigger();
+    EXPECT_EQ(view.selectedBytes(), kThreeLines);
+
+    view.setSelection(ByteOffset{6}, ByteOffset{8});
+    std::unique_ptr<QMenu> menu(view.createContextMenu());
+    QAction* copy = menu->actions().front();
+    ASSERT_TRUE(copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    EXPECT_EQ(clipboardBytes(), "cd");
+
+    // The right button brings it up.
+    view.show();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), view.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view.viewport(), &e);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr);
+    shown->close();
+}
+
+TEST(TextView, KeysBarsAndWheelScroll)
+{
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    text += std::string(500, 'w');  // a wide last line
+    TextView view;
+    view.setBytes(std::move(text));
+    view.resize(300, 200);
+    view.show();
+    const std::uint64_t rows = std::uint64_t(view.viewport()->height() / view.cellFont().lineHeight());
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::uint64_t top;
+        bool scrolledRight;
+    } steps[] = {
+        {"page down", [&] { key(&view, Qt::Key_PageDown); }, rows, false},
+        {"the bar", [&] { view.verticalScrollBar()->setValue(500); }, 500, false},
+        {"the wheel, three lines a notch",
+         [&] {
+             QWheelEvent wheel(QPointF(10, 10), view.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(view.viewport(), &wheel);
+         },
+         503, false},
+        {"ctrl+end: the end of the wide last line", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); },
+         1001 - rows, true},
+        {"ctrl+home", [&] { key(&view, Qt::Key_Home, Qt::ControlModifier); }, 0, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(view.firstVisibleLine().value, s.top);
+        EXPECT_EQ(view.firstVisibleColumn() > 0, s.scrolledRight);
+    }
+    // At the end, the caret's cell is in view.
+    key(&view, Qt::Key_End, Qt::ControlModifier);
+    const QRectF caret = view.cellRect(LineNumber{1000}, 500);
+    EXPECT_TRUE(view.viewport()->rect().contains(caret.topLeft().toPoint())) << caret.x() << "," << caret.y();
 }

@@ -58,15 +58,18 @@ title=$(x getwindowname "$window")
 sleep 0.5
 import -window root "$out/initial.png"
 
-# Press Open: the button runs across the top of the window.
-x mousemove --window "$window" 60 10 click 1
-
 dialog=""
 findDialog() {
   dialog=$(x search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -1 || true)
   [ -n "$dialog" ]
 }
-waitFor 15 findDialog || fail "no file dialog appeared after Open was pressed"
+# Press Open: the button runs across the top of the window. A click that
+# comes before the window takes input is lost: click again.
+for attempt in 1 2 3; do
+  x mousemove --window "$window" 60 10 click 1
+  waitFor 10 findDialog && break
+done
+[ -n "$dialog" ] || fail "no file dialog appeared after Open was pressed"
 x windowfocus --sync "$dialog" || true
 sleep 0.3
 x type --delay 15 "$file"

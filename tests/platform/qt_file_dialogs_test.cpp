@@ -71,7 +71,7 @@ struct FileRecord {
         ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
         ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
         ofn.lpstrDefExt = defExt.empty() ? nullptr : defExt.c_str();
-        ofn.lpstrFile = file.data();
+        ofn.lpstrFile = file.empty() ? nullptr : file.data();
         ofn.lpstrFileTitle = fileTitle.data();
         return save ? QtLibrary().GetSaveFileNameA(&ofn) : QtLibrary().GetOpenFileNameA(&ofn);
     }
@@ -548,13 +548,7 @@ TEST(QtFileDialogs, RecordsRefusedBeforeAnyDialog)
         for (bool save : {false, true}) {
             FileRecord rec;
             c.spoil(rec);
-            if (rec.file.empty()) {
-                rec.ofn.lpstrFilter = rec.filter.c_str();
-                rec.ofn.lpstrFile = nullptr;
-                EXPECT_EQ(save ? QtLibrary().GetSaveFileNameA(&rec.ofn) : QtLibrary().GetOpenFileNameA(&rec.ofn), 0);
-            } else {
-                EXPECT_EQ(rec.Run(save), 0);
-            }
+            EXPECT_EQ(rec.Run(save), 0);
             EXPECT_EQ(QtLibrary().CommDlgExtendedError(), c.error);
         }
     }

@@ -26,6 +26,7 @@
 #include "platform/qt/windows.h"
 #include "platform/runtime/text.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/no_dialog_expected.h"
 
 // Failures show texts as texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -70,7 +71,7 @@ struct FileRecord {
         ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
         ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
         ofn.lpstrDefExt = defExt.empty() ? nullptr : defExt.c_str();
-        ofn.lpstrFile = file.data();
+        ofn.lpstrFile = file.empty() ? nullptr : file.data();
         ofn.lpstrFileTitle = fileTitle.data();
         return save ? QtLibrary().GetSaveFileNameA(&ofn) : QtLibrary().GetOpenFileNameA(&ofn);
     }
@@ -158,8 +159,9 @@ void Type(QFileDialog& d, const QString& name) { NameEdit(d)->setText(name); }
 QComboBox* FilterBox(QFileDialog& d) { return d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
 QCheckBox* ReadOnlyBox(QFileDialog& d) { return d.findChild<QCheckBox*>(QStringLiteral("readOnlyCheckBox")); }
 
-// Answers a replace prompt if one comes within a while; remembers whether
-// one came. Never waits for one that does not.
+// Answers a message box (a replace prompt, a missing-file notice) if one
+// comes within a while; remembers whether one came. Never waits for one
+// that does not.
 class PromptAnswer {
 public:
     explicit PromptAnswer(QMessageBox::StandardButton answer)
@@ -233,6 +235,37 @@ TEST(QtFileDialogs, ChoosesAnExistingFile)
         EXPECT_EQ(rec.ofn.nFilterIndex, 1u);
         EXPECT_EQ(rec.ofn.Flags, OFN_FILEMUSTEXIST);
         EXPECT_TRUE(rec.SentinelsIntact());
+    }
+}
+
+TEST(QtFileDialogs, FileMustExist)
+{
+    struct Case {
+        const char* name;
+        DWORD flags;
+        bool refused;
+    } cases[] = {
+        {"a missing name is refused", OFN_FILEMUSTEXIST, true},
+        {"without the flag a new name is taken", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder({"a.txt"});
+        FileRecord rec(c.flags);
+        rec.initialDir = folder.Utf8();
+        bool told = false, stayedOpen = false;
+        WhenShown<QFileDialog>([&](QFileDialog& d) {
+            PromptAnswer notFound(QMessageBox::Ok);
+            Type(d, QStringLiteral("new.txt"));
+            Accept(d);
+            told = notFound.Seen();
+            stayedOpen = d.isVisible();
+            if (stayedOpen) d.reject();
+        });
+        EXPECT_EQ(rec.Open(), c.refused ? 0 : 1);
+        EXPECT_EQ(told, c.refused);
+        EXPECT_EQ(stayedOpen, c.refused);
+        EXPECT_EQ(rec.File(), c.refused ? "" : folder.Utf8("new.txt"));
     }
 }
 
@@ -511,24 +544,11 @@ TEST(QtFileDialogs, RecordsRefusedBeforeAnyDialog)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // A dialog that should not have opened is closed again.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            ADD_FAILURE() << "a dialog opened";
-            testing_support::RejectAllDialogs();
-        });
-        guard.start(2000);
+        testing_support::NoDialogExpected noDialog;
         for (bool save : {false, true}) {
             FileRecord rec;
             c.spoil(rec);
-            if (rec.file.empty()) {
-                rec.ofn.lpstrFilter = rec.filter.c_str();
-                rec.ofn.lpstrFile = nullptr;
-                EXPECT_EQ(save ? QtLibrary().GetSaveFileNameA(&rec.ofn) : QtLibrary().GetOpenFileNameA(&rec.ofn), 0);
-            } else {
-                EXPECT_EQ(rec.Run(save), 0);
-            }
+            EXPECT_EQ(rec.Run(save), 0);
             EXPECT_EQ(QtLibrary().CommDlgExtendedError(), c.error);
         }
     }

@@ -154,11 +154,21 @@ constexpr int16_t DMPAPER_B5 = 13;
 constexpr int16_t DMPAPER_ENV_10 = 20;
 constexpr int16_t DMPAPER_ENV_DL = 27;
 constexpr int16_t DMPAPER_ENV_C5 = 28;
+constexpr int16_t DMPAPER_USER = 256;  // dmPaperLength and dmPaperWidth give the size
 
 constexpr int16_t DMRES_DRAFT = -1;
 constexpr int16_t DMRES_LOW = -2;
 constexpr int16_t DMRES_MEDIUM = -3;
 constexpr int16_t DMRES_HIGH = -4;
+
+constexpr int16_t DMCOLOR_MONOCHROME = 1;
+constexpr int16_t DMCOLOR_COLOR = 2;
+
+constexpr int16_t DMDUP_SIMPLEX = 1;
+constexpr int16_t DMDUP_VERTICAL = 2;    // long edge
+constexpr int16_t DMDUP_HORIZONTAL = 3;  // short edge
+
+constexpr uint16_t DM_SPECVERSION = 0x0401;
 
 constexpr int16_t DMCOLLATE_FALSE = 0;
 constexpr int16_t DMCOLLATE_TRUE = 1;

@@ -58,8 +58,8 @@ struct OPENFILENAME {
     LPCSTR lpstrInitialDir;
     LPCSTR lpstrTitle;
     DWORD Flags;
-    WORD nFileOffset;
-    WORD nFileExtension;
+    WORD nFileOffset;     // offsets into lpstrFile in bytes, as the 8-bit
+    WORD nFileExtension;  // form counts them
     LPCSTR lpstrDefExt;
     LPARAM lCustData;
     HookProc lpfnHook;

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "dialogs/clsCommonDialog.h"
-#include "platform/runtime/error.h"
 #include "tests/support/access.h"
 #include "tests/support/dialog_library_double.h"
+#include "tests/support/expect_runtime_error.h"
 
 using comdlg::OPENFILENAME;
 using rt::Text;
@@ -125,16 +125,6 @@ struct Answer {
         return 1;
     }
 };
-
-#define EXPECT_RUNTIME_ERROR(statement, number)                                \
-    do {                                                                       \
-        try {                                                                  \
-            statement;                                                         \
-            ADD_FAILURE() << #statement " raised nothing";                     \
-        } catch (const rt::RuntimeError& e) {                                  \
-            EXPECT_EQ(e.Number(), number) << #statement;                       \
-        }                                                                      \
-    } while (0)
 
 }  // namespace
 

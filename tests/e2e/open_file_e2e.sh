@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The viewer as a user meets it: the real program on an X server of its own
+# (Xvfb), Open pressed with the mouse, a file typed into Qt's real file
+# dialog, then the window's title and what the text box drew are checked.
+# Screenshots are left in the output folder (viewer.png is the README's).
+# Every wait is bounded: the test fails rather than hangs.
+set -euo pipefail
+program=$1 fixture=$2 out=$3
+mkdir -p "$out"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A home of its own: nothing read from or written to the user's.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+       XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=
+unset WAYLAND_DISPLAY QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+
+# polls `command` every 0.1 s for at most `seconds`
+waitFor() {
+  local seconds=$1; shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+x() { timeout 10 xdotool "$@"; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+waitFor 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+
+mkdir -p "$work/letters"
+file="$work/letters/sample letter.txt"
+cp "$fixture" "$file"
+before=$(stat -c '%Y %s' "$file")
+sum=$(md5sum < "$file")
+
+"$program" >"$work/program.log" 2>&1 &
+app=$!
+pids+=($app)
+
+window=""
+findWindow() { window=$(x search --onlyvisible --name '^Zarvelin' 2>/dev/null | head -1); [ -n "$window" ]; }
+waitFor 15 findWindow || fail "no window titled Zarvelin appeared: $(cat "$work/program.log")"
+title=$(x getwindowname "$window")
+[ "$title" = "Zarvelin" ] || fail "the title is '$title', not 'Zarvelin'"
+sleep 0.5
+import -window root "$out/initial.png"
+
+dialog=""
+findDialog() {
+  dialog=$(x search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -1 || true)
+  [ -n "$dialog" ]
+}
+# Press Open: the button runs across the top of the window. A click that
+# comes before the window takes input is lost: click again.
+for attempt in 1 2 3; do
+  x mousemove --window "$window" 60 10 click 1
+  waitFor 10 findDialog && break
+done
+[ -n "$dialog" ] || fail "no file dialog appeared after Open was pressed"
+x windowfocus --sync "$dialog" || true
+sleep 0.3
+x type --delay 15 "$file"
+expected="Zarvelin   $file"
+titleIs() { [ "$(x getwindowname "$window")" = "$expected" ]; }
+# Return may first close the file name's completion list; press it again
+# while the dialog is still there.
+for attempt in 1 2 3; do
+  x key Return
+  waitFor 3 titleIs && break
+done
+titleIs || fail "the title is '$(x getwindowname "$window")', not '$expected'"
+kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
+sleep 0.5
+import -window root "$out/screen.png"
+
+# What the text box drew before and after: the letter's glyphs must have
+# replaced the listing's.
+eval "$(x getwindowgeometry --shell "$window")"
+box="$((WIDTH - 24))x$((HEIGHT - 60))+$((X + 2))+$((Y + 36))"
+convert "$out/initial.png" -crop "$box" +repage "$work/before.png"
+convert "$out/screen.png" -crop "$box" +repage "$work/after.png"
+ink() { convert "$1" -colorspace gray -threshold 60% -format '%[fx:1-mean]' info:; }
+inkBefore=$(ink "$work/before.png")
+inkAfter=$(ink "$work/after.png")
+changed=$(compare -metric AE -fuzz 10% "$work/before.png" "$work/after.png" null: 2>&1 || true)
+echo "ink before $inkBefore, after $inkAfter; pixels changed: $changed"
+number='^[0-9.e+-]+$'
+[[ $inkAfter =~ $number && $changed =~ $number ]] || fail "could not measure the screenshots"
+awk -v a="$inkAfter" 'BEGIN { exit !(a > 0.02 && a < 0.6) }' ||
+  fail "the text box shows too little or too much ink for the letter ($inkAfter)"
+awk -v c="$changed" 'BEGIN { exit !(c > 2000) }' ||
+  fail "the text box looks the same as before the file was opened ($changed pixels changed)"
+
+# Wider and taller, the whole letter shows (the window for the README).
+x windowsize "$window" 700 560
+grown() { eval "$(x getwindowgeometry --shell "$window")"; [ "$WIDTH" = 700 ] && [ "$HEIGHT" = 560 ]; }
+waitFor 5 grown || fail "the window did not take the size 700x560"
+sleep 0.5
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/viewer.png"
+
+[ "$(stat -c '%Y %s' "$file")" = "$before" ] || fail "the file's time or size changed"
+[ "$(md5sum < "$file")" = "$sum" ] || fail "the file's bytes changed"
+kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
+settings=$(find "$XDG_CONFIG_HOME" -type f 2>/dev/null || true)
+[ -z "$settings" ] || fail "the program wrote settings: $settings"
+# Closing the window ends the program.
+timeout 10 python3 "$(dirname "$0")/close_window.py" "$window"
+ended() { ! kill -0 "$app" 2>/dev/null; }
+waitFor 10 ended || fail "the program still runs after its window was closed"
+wait "$app" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/program.log")"
+echo "PASS: title '$expected', the letter drawn, closed"

@@ -21,6 +21,9 @@
 namespace rt {
 namespace {
 
+// Room between the frame and the first cell, as a text box leaves it.
+constexpr qreal kMargin = 3;
+
 // Scroll bars take int values; past this, they count in larger steps.
 constexpr std::uint64_t kBarLimit = std::uint64_t(1) << 30;
 
@@ -163,7 +166,7 @@ void TextView::setSelection(ByteOffset anchor, ByteOffset caret)
 
 QRectF TextView::cellRect(LineNumber line, Cells column) const
 {
-    const qreal x = (qreal(column) - qreal(left_)) * font_->cellWidth();
+    const qreal x = kMargin + (qreal(column) - qreal(left_)) * font_->cellWidth();
     const qreal y = (qreal(line.value) - qreal(top_)) * font_->lineHeight();
     return QRectF(x, y, font_->cellWidth(), font_->lineHeight());
 }
@@ -198,7 +201,7 @@ std::uint64_t TextView::fullRows() const
 
 Cells TextView::fullColumns() const
 {
-    return std::max<Cells>(1, Cells(viewport()->width() / font_->cellWidth()));
+    return std::max<Cells>(1, Cells(std::max<qreal>(0, viewport()->width() - kMargin) / font_->cellWidth()));
 }
 
 void TextView::updateScrollBars()
@@ -302,7 +305,7 @@ void TextView::paintEvent(QPaintEvent*)
     // yeh, reh) reach into view from there.
     const Cells first = left_ > 0 ? left_ - 1 : 0;
     const Cells last = left_ + Cells(viewport()->width() / cw) + 3;
-    const auto x = [&](Cells c) { return (qreal(c) - qreal(left_)) * cw; };
+    const auto x = [&](Cells c) { return kMargin + (qreal(c) - qreal(left_)) * cw; };
     const bool boxes = f.isIranSystem();
     // Italic leans each line about its own baseline.
     const qreal lean = f.italic() ? 0.2 : 0;
@@ -515,7 +518,7 @@ ByteOffset TextView::hit(QPointF pos) const
     if (row < 0) n = std::uint64_t(-row) > n ? 0 : n - std::uint64_t(-row);
     else n = std::min(last, n + std::uint64_t(row));
     const Line l = doc_.line(LineNumber{n});
-    const qreal cell = std::max<qreal>(0, pos.x() / f.cellWidth() + qreal(left_));
+    const qreal cell = std::max<qreal>(0, (pos.x() - kMargin) / f.cellWidth() + qreal(left_));
     const ByteOffset o = doc_.offsetAt(l, Cells(cell));
     if (o >= l.end) return l.end;
     // Past the middle of the byte's cells, the caret goes after it.

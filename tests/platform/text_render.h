@@ -19,7 +19,7 @@ inline void setUp(rt::TextView& view, std::string bytes, qreal pixels, int colum
     view.setBytes(std::move(bytes));
     const rt::CellFont& cf = view.cellFont();
     const int frame = 2 * view.frameWidth();
-    view.resize(int(columns * cf.cellWidth()) + frame + view.verticalScrollBar()->sizeHint().width(),
+    view.resize(int(columns * cf.cellWidth()) + 4 + frame + view.verticalScrollBar()->sizeHint().width(),
                 rows * cf.lineHeight() + frame + view.horizontalScrollBar()->sizeHint().height());
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <vector>
 
 #include "platform/runtime/iran_system.h"
 
@@ -19,6 +20,32 @@ quint32 glyphFor(const QRawFont& raw, char32_t codePoint)
     const QString s = QString::fromUcs4(&codePoint, 1);
     const QList<quint32> glyphs = raw.glyphIndexesForString(s);
     return glyphs.isEmpty() ? 0 : glyphs.front();
+}
+
+// Outlines at one size and weight, shared by every text box that uses them:
+// the rasterised glyphs live with them, and are warmed once.
+struct SharedOutlines {
+    bool bold;
+    qreal pixels;
+    QRawFont raw;
+    QList<QImage::Format> warmed;
+};
+
+std::vector<SharedOutlines>& sharedOutlines()
+{
+    static std::vector<SharedOutlines> cache;
+    return cache;
+}
+
+QRawFont iranSystemAt(bool bold, qreal pixels)
+{
+    auto& cache = sharedOutlines();
+    for (const SharedOutlines& s : cache)
+        if (s.bold == bold && s.pixels == pixels) return s.raw;
+    // A few sizes are kept; a text box that still uses an older one keeps it.
+    if (cache.size() >= 8) cache.erase(cache.begin());
+    cache.push_back({bold, pixels, QRawFont(IranSystemOutlines(bold), pixels, QFont::PreferNoHinting), {}});
+    return cache.back().raw;
 }
 
 // How a font of character set 0 shows byte b.
@@ -55,7 +82,7 @@ CellFont::CellFont(const QFont& font, qreal dpi)
     if (pixels <= 0) pixels = 14;
     const bool bold = font.weight() >= QFont::DemiBold;
     if (iranSystem_) {
-        raw_ = QRawFont(IranSystemOutlines(bold), pixels, QFont::PreferNoHinting);
+        raw_ = iranSystemAt(bold, pixels);
     } else {
         QFont f = font;
         f.setPixelSize(qMax(1, qRound(pixels)));
@@ -103,28 +130,44 @@ char32_t CellFont::codePoint(int left, unsigned char b, int right) const
 
 void WarmGlyphCache(const CellFont& font, QImage::Format format)
 {
-    QList<quint32> glyphs;
-    for (int b = 0; b < 256; ++b)
+    for (SharedOutlines& s : sharedOutlines())
+        if (s.raw == font.raw()) {
+            if (s.warmed.contains(format)) return;
+            s.warmed.append(format);
+        }
+    // Text and box drawing, each as a paint draws it: box drawing goes
+    // through its own stretch, and glyphs are cached for each transform.
+    QList<quint32> text, boxes;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        QList<quint32>& into = font.isIranSystem() && iransystem::IsBoxDrawing(byte) ? boxes : text;
         for (int form = 0; form < 4; ++form) {
-            const quint32 g = font.glyph(form & 2 ? 0x8B : iransystem::kNone, static_cast<unsigned char>(b),
-                                         form & 1 ? 0x8B : iransystem::kNone);
-            if (g != 0 && !glyphs.contains(g)) glyphs.append(g);
+            const quint32 g = font.glyph(form & 2 ? 0x8B : iransystem::kNone, byte, form & 1 ? 0x8B : iransystem::kNone);
+            if (g != 0 && !into.contains(g)) into.append(g);
         }
-    // In one run, as a paint draws them, at each quarter pixel.
-    QList<quint32> all;
-    QList<QPointF> at;
-    for (int phase = 0; phase < 4; ++phase)
-        for (quint32 g : glyphs) {
-            all.append(g);
-            at.append(QPointF(8 + phase / 4.0, 32));
-        }
+    }
     QImage scratch(64, 64, format);
     QPainter p(&scratch);
-    QGlyphRun run;
-    run.setRawFont(font.raw());
-    run.setGlyphIndexes(all);
-    run.setPositions(at);
-    p.drawGlyphRun(QPointF(), run);
+    const auto draw = [&](const QList<quint32>& glyphs) {
+        // In one run, at each quarter pixel, and just short of a whole one:
+        // the rasteriser keeps a glyph per sub-pixel step, and the last
+        // 1/64 of a pixel takes a step of its own.
+        QList<quint32> all;
+        QList<QPointF> at;
+        for (const qreal phase : {0.0, 0.25, 0.5, 0.75, 63 / 64.0})
+            for (quint32 g : glyphs) {
+                all.append(g);
+                at.append(QPointF(8 + phase, 32));
+            }
+        QGlyphRun run;
+        run.setRawFont(font.raw());
+        run.setGlyphIndexes(all);
+        run.setPositions(at);
+        p.drawGlyphRun(QPointF(), run);
+    };
+    draw(text);
+    p.scale(1, font.boxScale());
+    draw(boxes);
 }
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QStringListModel>
 #include <QValidator>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -136,6 +138,11 @@ TEST(QtChooseFont, StartsFromTheRecordAndKeepsItWhenNothingChanges)
         {"bold italic, the platform's 255 for true", 700, 255, 255, 255, 120, -16, BOLD_FONTTYPE | ITALIC_FONTTYPE, 120},
         {"weight 0 is the normal weight", 0, 0, 0, 0, 90, -12, REGULAR_FONTTYPE, 90},
         {"no point size: from the height", 400, 0, 0, 0, 0, -pixels(12), REGULAR_FONTTYPE, 120},
+        // Larger than Qt draws: shown capped, in its own style, and kept.
+        {"50000 points", 400, 0, 0, 0, 500000, -66667, REGULAR_FONTTYPE, 500000},
+        // Far more points than the size field holds in tenths: the dialog
+        // starts from the largest size the field can hand back.
+        {"a height beyond the size field", 400, 0, 0, 0, 0, INT_MIN, REGULAR_FONTTYPE, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,15 +181,20 @@ TEST(QtChooseFont, EffectsOnlyWhenAsked)
     r.lf.lfUnderline = 1;
     bool effectsShown = true;
     bool colorOffered = true;
+    int sampleHeight = 0, lineHeight = 0;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
         for (QGroupBox* box : d.findChildren<QGroupBox*>())
             if (!box->findChildren<QCheckBox*>().isEmpty()) effectsShown = box->isVisible();
         colorOffered = d.findChild<QComboBox*>("textColor") != nullptr;
+        // The sample shares a row with the hidden effects: it keeps room.
+        sampleHeight = d.findChild<QLineEdit*>("qt_fontDialog_sampleEdit")->height();
+        lineHeight = QFontMetrics(d.currentFont()).height();
         press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_FALSE(effectsShown);
     EXPECT_FALSE(colorOffered);
+    EXPECT_GT(sampleHeight, 2 * lineHeight);
     EXPECT_EQ(r.cf.rgbColors, 0x00800000u);
     EXPECT_EQ(r.lf.lfUnderline, 1);  // kept, though not offered
 }

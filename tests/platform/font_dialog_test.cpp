@@ -24,50 +24,22 @@
 
 #include "platform/qt/qt_dialog_library.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/dialog_widgets.h"
 #include "tests/support/no_dialog_expected.h"
 
 using namespace comdlg;
+using testing_support::ListWith;
+using testing_support::Press;
+using testing_support::Select;
+using testing_support::SizeEdit;
 using testing_support::WhenShown;
+using testing_support::WithText;
 
 namespace {
 
 // DejaVu Sans is installed with the build's fonts; its plain style is
 // called "Book", which Qt's dialog does not take for the plain one.
 const QString kFace = QStringLiteral("DejaVu Sans");
-
-QListView* listWith(QFontDialog& d, const QString& entry)
-{
-    for (QListView* list : d.findChildren<QListView*>())
-        if (auto* m = qobject_cast<QStringListModel*>(list->model()); m && m->stringList().contains(entry))
-            return list;
-    return nullptr;
-}
-
-void select(QListView* list, const QString& entry)
-{
-    ASSERT_NE(list, nullptr) << entry.toStdString();
-    auto* model = qobject_cast<QStringListModel*>(list->model());
-    list->setCurrentIndex(model->index(static_cast<int>(model->stringList().indexOf(entry))));
-}
-
-QLineEdit* sizeEdit(QFontDialog& d)
-{
-    for (QLineEdit* e : d.findChildren<QLineEdit*>())
-        if (qobject_cast<const QIntValidator*>(e->validator())) return e;
-    return nullptr;
-}
-
-QCheckBox* checkBox(QFontDialog& d, const QString& text)
-{
-    for (QCheckBox* b : d.findChildren<QCheckBox*>())
-        if (b->text() == text) return b;
-    return nullptr;
-}
-
-void press(QWidget& d, QDialogButtonBox::StandardButton which)
-{
-    d.findChild<QDialogButtonBox*>()->button(which)->click();
-}
 
 int pixels(double points) { return static_cast<int>(std::nearbyint(points * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72.0)); }
 
@@ -100,11 +72,11 @@ TEST(QtChooseFont, ThePickedFontFillsTheRecord)
         auto* color = d.findChild<QComboBox*>("textColor");
         ASSERT_NE(color, nullptr);
         colorAtStart = color->currentText();
-        select(listWith(d, "Bold"), "Bold");
-        sizeEdit(d)->setText("14");
-        checkBox(d, "&Underline")->click();
+        Select(ListWith(d, "Bold"), "Bold");
+        SizeEdit(d)->setText("14");
+        WithText<QCheckBox>(d, "&Underline")->click();
         color->setCurrentIndex(color->findText("Red"));
-        press(d, QDialogButtonBox::Ok);
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
@@ -156,7 +128,7 @@ TEST(QtChooseFont, StartsFromTheRecordAndKeepsItWhenNothingChanges)
         QFont shown;
         WhenShown<QFontDialog>([&](QFontDialog& d) {
             shown = d.currentFont();
-            press(d, QDialogButtonBox::Ok);
+            Press(d, QDialogButtonBox::Ok);
         });
         EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
         EXPECT_EQ(shown.family(), kFace);
@@ -189,7 +161,7 @@ TEST(QtChooseFont, EffectsOnlyWhenAsked)
         // The sample shares a row with the hidden effects: it keeps room.
         sampleHeight = d.findChild<QLineEdit*>("qt_fontDialog_sampleEdit")->height();
         lineHeight = QFontMetrics(d.currentFont()).height();
-        press(d, QDialogButtonBox::Ok);
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_FALSE(effectsShown);
@@ -203,7 +175,7 @@ TEST(QtChooseFont, AColourOutsideTheSixteenIsKept)
 {
     FontRequest r;
     r.cf.rgbColors = 0x00123456;
-    WhenShown<QFontDialog>([&](QFontDialog& d) { press(d, QDialogButtonBox::Ok); });
+    WhenShown<QFontDialog>([&](QFontDialog& d) { Press(d, QDialogButtonBox::Ok); });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(r.cf.rgbColors, 0x00123456u);
 }
@@ -218,18 +190,18 @@ TEST(QtChooseFont, SizesStayWithinTheLimits)
     bool refused = false;
     QString message;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
-        QListView* sizes = listWith(d, "11");
+        QListView* sizes = ListWith(d, "11");
         ASSERT_NE(sizes, nullptr);
         const QStringList all = qobject_cast<QStringListModel*>(sizes->model())->stringList();
         for (int row = 0; row < all.size(); ++row)
             if (!sizes->isRowHidden(row)) offered << all[row];
-        sizeEdit(d)->setText("20");
-        press(d, QDialogButtonBox::Ok);
+        SizeEdit(d)->setText("20");
+        Press(d, QDialogButtonBox::Ok);
         refused = d.isVisible();
         for (QLabel* l : d.findChildren<QLabel*>())
             if (l->isVisible() && l->text().startsWith("Size must")) message = l->text();
-        sizeEdit(d)->setText("11");
-        press(d, QDialogButtonBox::Ok);
+        SizeEdit(d)->setText("11");
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(offered, QStringList({"10", "11", "12"}));
@@ -243,8 +215,8 @@ TEST(QtChooseFont, CancelLeavesTheRecord)
     FontRequest r;
     const LOGFONT before = r.lf;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
-        select(listWith(d, "Bold"), "Bold");
-        press(d, QDialogButtonBox::Cancel);
+        Select(ListWith(d, "Bold"), "Bold");
+        Press(d, QDialogButtonBox::Cancel);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 0);
     EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
@@ -272,7 +244,7 @@ TEST(QtChooseFont, PrinterFontsNeedAPrinter)
         FontRequest r;
         r.cf.Flags = c.flags | CF_INITTOLOGFONTSTRUCT;
         r.cf.hDC = c.dc;
-        WhenShown<QFontDialog>([&](QFontDialog& d) { press(d, QDialogButtonBox::Ok); });
+        WhenShown<QFontDialog>([&](QFontDialog& d) { Press(d, QDialogButtonBox::Ok); });
         EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), c.result);
         EXPECT_EQ(r.cf.nFontType, REGULAR_FONTTYPE | c.type);
     }
@@ -318,8 +290,8 @@ TEST(QtChooseFont, FaceNamesStayWithinTheirField)
     r.lf.lfFaceName[LF_FACESIZE - 1] = static_cast<BYTE>(0xD9);
     QString startFamily;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
-        select(listWith(d, kFace), kFace);
-        press(d, QDialogButtonBox::Ok);
+        Select(ListWith(d, kFace), kFace);
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.lf.lfFaceName), LF_FACESIZE),
@@ -337,8 +309,8 @@ TEST(QtChooseFont, AFamilyNamedWithItsFoundryGivesThePlainFaceName)
     if (qualified.isEmpty()) GTEST_SKIP() << "no family here is made by several foundries";
     FontRequest r;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
-        select(listWith(d, qualified), qualified);
-        press(d, QDialogButtonBox::Ok);
+        Select(ListWith(d, qualified), qualified);
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(QString::fromStdString(faceOf(r.lf)), qualified.left(qualified.lastIndexOf(" [")));

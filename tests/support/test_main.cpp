@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-void isolateEnvironment()
+// Returns the home it made for this run, empty when it could make none.
+std::string isolateEnvironment()
 {
     // An inherited gtk3 theme makes file dialogs native and exec() hangs.
     setenv("QT_QPA_PLATFORMTHEME", "", 1);
@@ -17,24 +19,33 @@ void isolateEnvironment()
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // QFileDialog and QColorDialog write QtProject.conf: keep it out of the
     // user's settings, whoever runs the test program.
-    static std::string home = [] {
-        char pattern[] = "/tmp/zv-test-home-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        return std::string(dir ? dir : "/tmp");
-    }();
+    char pattern[] = "/tmp/zv-test-home-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    const std::string home = dir ? dir : "/tmp";
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    return dir ? home : std::string();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    isolateEnvironment();
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const std::string home = isolateEnvironment();
+    int status = 0;
+    {
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    // Every test program runs once per test: a home left behind each time
+    // would pile up in /tmp.
+    if (!home.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+    return status;
 }

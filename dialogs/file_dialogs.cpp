@@ -53,7 +53,7 @@ const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(
 
 // Both dialog operations: fill the record, show the dialog, hand the outcome
 // back under the result convention. The record's texts live here for the
-// whole call.
+// whole call; the record points into them, so a call is never copied.
 struct FileDialogCall {
     std::string filterImage, initialDir, title, defExt;
     std::vector<char> file, fileTitle;
@@ -84,6 +84,8 @@ struct FileDialogCall {
         ofn.lpstrFileTitle = fileTitle.data();
         ofn.nMaxFileTitle = kBufferChars;
     }
+    FileDialogCall(const FileDialogCall&) = delete;
+    FileDialogCall& operator=(const FileDialogCall&) = delete;
 };
 
 }  // namespace

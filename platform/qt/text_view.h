@@ -5,6 +5,7 @@
 // The user scrolls, selects and copies; nothing changes the text but a new
 // assignment.
 #include <QAbstractScrollArea>
+#include <QClipboard>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +82,7 @@ private:
     enum class Column { Track, Keep };
 
     void replaceDocument(TextDocument&& doc);
+    void toClipboard(QClipboard::Mode mode) const;
     void updateFont();
     void updateScrollBars();
     void syncScrollBars();
@@ -94,7 +96,6 @@ private:
     ByteOffset wordRight(ByteOffset at) const;
     ByteOffset lineMove(ByteOffset at, std::int64_t lines) const;
     void selectWordAt(ByteOffset at);
-    void paintLine(class QPainter& p, const Line& l, qreal y) const;
     std::uint64_t fullRows() const;
     Cells fullColumns() const;
     unsigned char byteAt(std::uint64_t offset) const

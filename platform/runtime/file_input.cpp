@@ -60,6 +60,17 @@ struct stat statOf(const std::string& path)
     return st;
 }
 
+// More than the machine's memory can never be held. Refused here rather
+// than left to the allocator, which may promise it (overcommit) and have
+// the program killed as the bytes arrive.
+int64_t physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<int64_t>::max();
+    if (pages > std::numeric_limits<int64_t>::max() / pageSize) return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(pages) * pageSize;
+}
+
 }  // namespace
 
 void OpenForInput(std::u16string_view pathName, int32_t fileNumber)
@@ -103,7 +114,8 @@ std::string Input(int64_t number, int32_t fileNumber)
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) Raise(errPathFileAccess);
     if (st.st_size - file.position < number) Raise(errInputPastEnd);
-    if (static_cast<uint64_t>(number) > std::string().max_size()) Raise(errOutOfMemory);
+    if (static_cast<uint64_t>(number) > std::string().max_size() || number > physicalMemory())
+        Raise(errOutOfMemory);
 
     std::string bytes;
     try {

@@ -29,7 +29,8 @@ int64_t FileLen(std::u16string_view pathName);
 // Reads the next `number` characters (bytes) of file `fileNumber`. Errors:
 // 5 for a negative count, 52 when nothing is open under that number, 62 when
 // fewer than `number` bytes remain (then nothing is read), 7 when the memory
-// for the result cannot be had, 75 when the read itself fails.
+// for the result cannot be had (more than the machine has is not even
+// tried), 75 when the read itself fails.
 std::string Input(int64_t number, int32_t fileNumber);
 
 // Closes file `fileNumber`; a number with nothing open does nothing.

@@ -7,24 +7,14 @@
 #include "dialogs/clsCommonDialog.h"
 #include "dialogs/device_mode.h"
 #include "platform/dialogs/memory.h"
-#include "platform/runtime/error.h"
 #include "tests/support/access.h"
 #include "tests/support/dialog_library_double.h"
+#include "tests/support/expect_runtime_error.h"
 #include "tests/support/printer_object_double.h"
 
 using namespace comdlg;
 using testing_support::DialogLibraryDouble;
 using testing_support::PrinterObjectDouble;
-
-#define EXPECT_RUNTIME_ERROR(statement, number)                                \
-    do {                                                                       \
-        try {                                                                  \
-            statement;                                                         \
-            ADD_FAILURE() << #statement " raised nothing";                     \
-        } catch (const rt::RuntimeError& e) {                                  \
-            EXPECT_EQ(e.Number(), number) << #statement;                       \
-        }                                                                      \
-    } while (0)
 
 namespace {
 

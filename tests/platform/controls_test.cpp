@@ -12,18 +12,11 @@
 #include "platform/qt/windows.h"
 #include "platform/runtime/controls.h"
 #include "platform/runtime/error.h"
+#include "tests/support/expect_runtime_error.h"
+
+using testing_support::ErrorOf;
 
 namespace {
-
-int32_t errorOf(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 double twipsPerPixelX() { return 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX(); }
 double twipsPerPixelY() { return 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY(); }
@@ -66,7 +59,7 @@ TEST(Form, InnerAreaIsReadInTwipsOfTheScreensResolution)
     EXPECT_EQ(window.height(), std::lround(6540 / twipsPerPixelY()));
     EXPECT_DOUBLE_EQ(form.ScaleWidth(), window.width() * twipsPerPixelX());
     EXPECT_DOUBLE_EQ(form.ScaleHeight(), window.height() * twipsPerPixelY());
-    EXPECT_EQ(errorOf([&] { form.SetClientSize(-15, 100); }), rt::errInvalidPropertyValue);
+    EXPECT_EQ(ErrorOf([&] { form.SetClientSize(-15, 100); }), rt::errInvalidPropertyValue);
 }
 
 TEST(Form, CaptionIsTheWindowTitleAsWritten)
@@ -85,7 +78,7 @@ TEST(Form, CaptionIsTheWindowTitleAsWritten)
 TEST(Form, IconFromImageBytes)
 {
     TestForm form;
-    EXPECT_EQ(errorOf([&] { form.SetIcon("not an image"); }), rt::errInvalidPropertyValue);
+    EXPECT_EQ(ErrorOf([&] { form.SetIcon("not an image"); }), rt::errInvalidPropertyValue);
     EXPECT_TRUE(form.window().windowIcon().isNull());
     // A 1x1 PNG.
     static const unsigned char png[] = {
@@ -165,7 +158,7 @@ TEST(Controls, NegativeSizesAreRefusedAndChangeNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf(c.statement), rt::errInvalidPropertyValue);
+        EXPECT_EQ(ErrorOf(c.statement), rt::errInvalidPropertyValue);
         EXPECT_EQ(form.box.Left(), 0);
         EXPECT_EQ(form.box.Top(), 480);
         EXPECT_EQ(form.box.Width(), 6615);
@@ -241,7 +234,7 @@ TEST(Controls, TextBoxDesignAndFont)
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf([&] { rt::TextBox box(form, c.design); }), rt::errInvalidPropertyValue);
+        EXPECT_EQ(ErrorOf([&] { rt::TextBox box(form, c.design); }), rt::errInvalidPropertyValue);
     }
 
     form.box.SetFontName(u"Iran System");
@@ -252,6 +245,6 @@ TEST(Controls, TextBoxDesignAndFont)
     EXPECT_EQ(font.family(), "Iran System");
     EXPECT_EQ(font.pointSizeF(), 10.5);
     EXPECT_FALSE(font.bold() || font.italic() || font.underline() || font.strikeOut());
-    EXPECT_EQ(errorOf([&] { form.box.SetFontSize(0); }), rt::errInvalidPropertyValue);
+    EXPECT_EQ(ErrorOf([&] { form.box.SetFontSize(0); }), rt::errInvalidPropertyValue);
     EXPECT_EQ(form.box.FontSize(), 10.5);
 }

@@ -11,6 +11,9 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/file_input.h"
 #include "platform/runtime/text.h"
+#include "tests/support/expect_runtime_error.h"
+
+using testing_support::ErrorOf;
 
 namespace fs = std::filesystem;
 
@@ -41,17 +44,6 @@ protected:
     fs::path dir_;
 };
 
-// The error number a statement raised; 0 when it raised none.
-int32_t errorOf(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 std::string allBytes()
 {
     std::string bytes;
@@ -70,9 +62,9 @@ TEST_F(FileInput, ReadsBytesAsTheyAreInSteps)
     EXPECT_EQ(rt::Input(0, 1), "");
     EXPECT_EQ(rt::Input(100, 1), bytes.substr(0, 100));
     EXPECT_EQ(rt::Input(static_cast<int64_t>(bytes.size()) - 100, 1), bytes.substr(100));
-    EXPECT_EQ(errorOf([] { rt::Input(1, 1); }), rt::errInputPastEnd);
+    EXPECT_EQ(ErrorOf([] { rt::Input(1, 1); }), rt::errInputPastEnd);
     rt::Close(1);
-    EXPECT_EQ(errorOf([] { rt::Input(0, 1); }), rt::errBadFileNameOrNumber);
+    EXPECT_EQ(ErrorOf([] { rt::Input(0, 1); }), rt::errBadFileNameOrNumber);
 }
 
 TEST_F(FileInput, InputPastEndReadsNothing)
@@ -80,7 +72,7 @@ TEST_F(FileInput, InputPastEndReadsNothing)
     const rt::Text name = write("short.txt", "abcdef");
     rt::OpenForInput(name, 7);
     EXPECT_EQ(rt::Input(2, 7), "ab");
-    EXPECT_EQ(errorOf([] { rt::Input(5, 7); }), rt::errInputPastEnd);
+    EXPECT_EQ(ErrorOf([] { rt::Input(5, 7); }), rt::errInputPastEnd);
     EXPECT_EQ(rt::Input(4, 7), "cdef");
 }
 
@@ -134,7 +126,7 @@ TEST_F(FileInput, ErrorsOfTheRuntime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf(c.statement), c.error);
+        EXPECT_EQ(ErrorOf(c.statement), c.error);
     }
 }
 
@@ -153,7 +145,7 @@ TEST_F(FileInput, UnreadableFileIsAnAccessError)
             GTEST_SKIP() << "no file here is unreadable to this user";
         }
     }
-    EXPECT_EQ(errorOf([&] { rt::OpenForInput(unreadable, 1); }), rt::errPathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { rt::OpenForInput(unreadable, 1); }), rt::errPathFileAccess);
 }
 
 TEST_F(FileInput, ReadThatComesUpShortReadsNothing)
@@ -164,7 +156,7 @@ TEST_F(FileInput, ReadThatComesUpShortReadsNothing)
     if (stat(file, &st) != 0 || st.st_size != 4096) GTEST_SKIP() << "no sysfs here";
     const rt::Text name = rt::FromUtf8(file);
     rt::OpenForInput(name, 1);
-    EXPECT_EQ(errorOf([&] { rt::Input(rt::FileLen(name), 1); }), rt::errInputPastEnd);
+    EXPECT_EQ(ErrorOf([&] { rt::Input(rt::FileLen(name), 1); }), rt::errInputPastEnd);
     std::string content;
     std::getline(std::ifstream(file), content);
     EXPECT_EQ(rt::Input(5, 1), content.substr(0, 5));  // the failed read took nothing
@@ -172,13 +164,10 @@ TEST_F(FileInput, ReadThatComesUpShortReadsNothing)
 
 TEST_F(FileInput, FileLargerThanMemoryIsOutOfMemory)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the program on a failed allocation instead of throwing";
-#endif
     const rt::Text name = write("sparse.bin", "");
     if (truncate(rt::ToUtf8(name).c_str(), int64_t{1} << 42) != 0)
         GTEST_SKIP() << "this file system takes no file of 4 TiB";
     EXPECT_EQ(rt::FileLen(name), int64_t{1} << 42);
     rt::OpenForInput(name, 1);
-    EXPECT_EQ(errorOf([&] { rt::Input(rt::FileLen(name), 1); }), rt::errOutOfMemory);
+    EXPECT_EQ(ErrorOf([&] { rt::Input(rt::FileLen(name), 1); }), rt::errOutOfMemory);
 }

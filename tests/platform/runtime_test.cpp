@@ -8,18 +8,9 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variant.h"
+#include "tests/support/expect_runtime_error.h"
 
 using rt::Text;
-
-#define EXPECT_RUNTIME_ERROR(statement, number)                                \
-    do {                                                                       \
-        try {                                                                  \
-            statement;                                                         \
-            ADD_FAILURE() << #statement " raised nothing";                     \
-        } catch (const rt::RuntimeError& e) {                                  \
-            EXPECT_EQ(e.Number(), number) << #statement;                       \
-        }                                                                      \
-    } while (0)
 
 namespace {
 

@@ -221,11 +221,7 @@ TEST_F(Form1Test, FilesThatCannotBeShownKeepThePreviousText)
     const std::string fifo = (dir_ / "fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string sparse = write("huge.bin", "");
-#if defined(__SANITIZE_ADDRESS__)
-    const bool hugeFile = false;  // AddressSanitizer ends the program on a failed allocation
-#else
     const bool hugeFile = truncate(sparse.c_str(), int64_t{1} << 42) == 0;
-#endif
     // Permission bits do not stop root; there a write-only control file
     // stands in for the file made unreadable.
     std::string unreadable = write("locked.txt", "secret");
@@ -266,6 +262,26 @@ TEST_F(Form1Test, FilesThatCannotBeShownKeepThePreviousText)
         EXPECT_EQ(form_.txtView.Text(), widen(shown));
         expectNothingOpen();
     }
+}
+
+TEST_F(Form1Test, AFailedDialogCallKeepsTheLastPathAndReadsItAgain)
+{
+    const std::string path = write("letter.txt", "first");
+    willChoose(path);
+    pressOpen();
+    ASSERT_EQ(form_.txtView.Text(), u"first");
+
+    write("letter.txt", "changed since");
+    form_.SetCaption(u"Zarvelin");
+    dialogs_.onOpen = [](comdlg::OPENFILENAME*) -> comdlg::BOOL { rt::Raise(rt::errOutOfMemory); };
+    pressOpen();
+    EXPECT_EQ(form_.Caption(), EmptyTitle + rt::FromUtf8(path));
+    EXPECT_EQ(form_.txtView.Text(), u"changed since");
+    expectNothingOpen();
+
+    willCancel();
+    pressOpen();
+    EXPECT_EQ(started_, path) << "the failed call did not empty fileName";
 }
 
 TEST_F(Form1Test, EmptyFileShowsAnEmptyBox)

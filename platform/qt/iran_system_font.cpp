@@ -1,6 +1,8 @@
 #include "platform/qt/iran_system_font.h"
 
 #include <QFile>
+#include <QGlyphRun>
+#include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
 
@@ -99,11 +101,30 @@ char32_t CellFont::codePoint(int left, unsigned char b, int right) const
     return iranSystem_ ? iransystem::Glyph(left, b, right) : latinCharacter(b);
 }
 
-quint32 CellFont::glyph(int left, unsigned char b, int right) const
+void WarmGlyphCache(const CellFont& font, QImage::Format format)
 {
-    if (!iranSystem_) return glyphs_[b][0];
-    const char32_t form = iransystem::Glyph(left, b, right) - iransystem::Shape(b);
-    return glyphs_[b][form < 4 ? form : 0];
+    QList<quint32> glyphs;
+    for (int b = 0; b < 256; ++b)
+        for (int form = 0; form < 4; ++form) {
+            const quint32 g = font.glyph(form & 2 ? 0x8B : iransystem::kNone, static_cast<unsigned char>(b),
+                                         form & 1 ? 0x8B : iransystem::kNone);
+            if (g != 0 && !glyphs.contains(g)) glyphs.append(g);
+        }
+    // In one run, as a paint draws them, at each quarter pixel.
+    QList<quint32> all;
+    QList<QPointF> at;
+    for (int phase = 0; phase < 4; ++phase)
+        for (quint32 g : glyphs) {
+            all.append(g);
+            at.append(QPointF(8 + phase / 4.0, 32));
+        }
+    QImage scratch(64, 64, format);
+    QPainter p(&scratch);
+    QGlyphRun run;
+    run.setRawFont(font.raw());
+    run.setGlyphIndexes(all);
+    run.setPositions(at);
+    p.drawGlyphRun(QPointF(), run);
 }
 
 }  // namespace rt

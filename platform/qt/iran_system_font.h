@@ -8,8 +8,11 @@
 // 0 would draw it: byte n as character n, control bytes as the code page 437
 // symbols.
 #include <QFont>
+#include <QImage>
 #include <QRawFont>
 #include <array>
+
+#include "platform/runtime/iran_system.h"
 
 namespace rt {
 
@@ -28,7 +31,10 @@ public:
 
     // The glyph for `b` between `left` and `right` (iransystem::kNone at a
     // line's edge).
-    quint32 glyph(int left, unsigned char b, int right) const;
+    quint32 glyph(int left, unsigned char b, int right) const
+    {
+        return glyphs_[b][iranSystem_ ? iransystem::Form(left, b, right) : 0];
+    }
     // The code point drawn for `b` between `left` and `right`.
     char32_t codePoint(int left, unsigned char b, int right) const;
 
@@ -55,6 +61,10 @@ private:
     qreal boxScale_ = 1;
     qreal boxTop_ = 0;
 };
+
+// Draws every glyph of `font` once at each sub-pixel position, so that the
+// first paint of a text finds them rasterised already.
+void WarmGlyphCache(const CellFont& font, QImage::Format format);
 
 // The outlines behind "Iran System" (regular or bold), from the resources.
 QByteArray IranSystemOutlines(bool bold);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QtMath>
 #include <new>
@@ -36,6 +37,11 @@ void setBar(QScrollBar* bar, std::uint64_t max, std::uint64_t page, std::uint64_
 struct Run {
     QList<quint32> glyphs;
     QList<QPointF> positions;
+    Run()
+    {
+        glyphs.reserve(8192);
+        positions.reserve(8192);
+    }
     void add(quint32 g, QPointF at)
     {
         glyphs.append(g);
@@ -171,6 +177,8 @@ QMenu* TextView::createContextMenu()
 void TextView::updateFont()
 {
     font_ = std::make_unique<CellFont>(font(), logicalDpiY() > 0 ? logicalDpiY() : 96);
+    WarmGlyphCache(*font_, QImage::Format_ARGB32_Premultiplied);
+    WarmGlyphCache(*font_, QImage::Format_RGB32);
     horizontalScrollBar()->setSingleStep(1);
 }
 
@@ -275,58 +283,74 @@ void TextView::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), palette().base());
-    const int lineHeight = font_->lineHeight();
-    const std::uint64_t rows = std::uint64_t(viewport()->height() + lineHeight - 1) / std::uint64_t(lineHeight);
     if (top_ >= doc_.lineCount()) return;
-    Line l = doc_.line(LineNumber{top_});
-    for (std::uint64_t r = 0; r < rows; ++r) {
-        paintLine(p, l, qreal(r) * lineHeight);
-        if (l.number.value + 1 >= doc_.lineCount()) break;
-        l = doc_.nextLine(l);
-    }
-}
 
-void TextView::paintLine(QPainter& p, const Line& l, qreal y) const
-{
     const CellFont& f = *font_;
     const qreal cw = f.cellWidth();
-    const Cells visible = Cells(viewport()->width() / cw) + 2;
+    const int lineHeight = f.lineHeight();
+    const std::uint64_t rows = std::uint64_t(viewport()->height() + lineHeight - 1) / std::uint64_t(lineHeight);
     // One cell more on each side: glyphs that overhang their cell (final
     // yeh, reh) reach into view from there.
     const Cells first = left_ > 0 ? left_ - 1 : 0;
-    const Cells last = left_ + visible + 1;
-    const std::uint64_t from = doc_.offsetAt(l, first).value;
-    Cells column = doc_.columnOf(l, ByteOffset{from});
+    const Cells last = left_ + Cells(viewport()->width() / cw) + 3;
     const auto x = [&](Cells c) { return (qreal(c) - qreal(left_)) * cw; };
+    const bool boxes = f.isIranSystem();
+    // Italic leans each line about its own baseline.
+    const qreal lean = f.italic() ? 0.2 : 0;
+    const std::uint64_t selFrom = selectionStart().value, selTo = selectionEnd().value;
+    const LineNumber caretLine = hasFocus() ? doc_.lineAt(caret_).number : LineNumber{~std::uint64_t(0)};
 
-    // Selection behind the text; a selected line end shows as one cell.
-    const std::uint64_t selFrom = std::max(selectionStart().value, l.begin.value);
-    const std::uint64_t selTo = std::min(selectionEnd().value, l.next.value);
-    QRectF selected;
-    if (selFrom < selTo) {
-        const Cells c0 = doc_.columnOf(l, ByteOffset{std::min(selFrom, l.end.value)});
-        Cells c1 = doc_.columnOf(l, ByteOffset{std::min(selTo, l.end.value)});
-        if (selTo > l.end.value) ++c1;
-        selected = QRectF(QPointF(x(c0), y), QPointF(x(c1), y + f.lineHeight()));
-        p.fillRect(selected, palette().highlight());
-    }
-
+    // Every line in view goes into one run of text and one of box drawing.
     Run text, box;
-    Cells lastColumn = column;
-    for (std::uint64_t o = from; o < l.end.value && column < last; ++o) {
-        const unsigned char b = byteAt(o);
-        const Cells next = AdvanceCells(column, b);
-        if (b != '\t') {
-            const int left = o > l.begin.value ? byteAt(o - 1) : iransystem::kNone;
-            const int right = o + 1 < l.end.value ? byteAt(o + 1) : iransystem::kNone;
-            const quint32 g = f.glyph(left, b, right);
-            if (f.isIranSystem() && iransystem::IsBoxDrawing(b))
-                box.add(g, QPointF(x(column), -f.boxTop()));
-            else
-                text.add(g, QPointF(x(column), 0));
+    QRegion selected;
+    QList<QRectF> strokes;
+    qreal caretX = -1, caretY = 0;
+    Line l = doc_.line(LineNumber{top_});
+    for (std::uint64_t r = 0; r < rows; ++r) {
+        const qreal y = qreal(r) * lineHeight;
+        const std::uint64_t from = doc_.offsetAt(l, first).value;
+        Cells column = doc_.columnOf(l, ByteOffset{from});
+        const Cells firstColumn = column;
+
+        // The selection behind the text; a selected line end shows as one cell.
+        const std::uint64_t a = std::max(selFrom, l.begin.value), b = std::min(selTo, l.next.value);
+        if (a < b) {
+            const Cells c0 = doc_.columnOf(l, ByteOffset{std::min(a, l.end.value)});
+            Cells c1 = doc_.columnOf(l, ByteOffset{std::min(b, l.end.value)});
+            if (b > l.end.value) ++c1;
+            const QRectF rect(QPointF(x(c0), y), QPointF(x(c1), y + lineHeight));
+            p.fillRect(rect, palette().highlight());
+            selected += rect.toAlignedRect();
         }
-        column = next;
-        lastColumn = next;
+
+        const std::uint64_t end = l.end.value;
+        const qreal baseline = y + f.baseline();
+        const qreal boxY = (y - 0.5) / f.boxScale() - f.boxTop();
+        int left = from > l.begin.value ? byteAt(from - 1) : iransystem::kNone;
+        for (std::uint64_t o = from; o < end && column < last; ++o) {
+            const unsigned char byte = byteAt(o);
+            const int right = o + 1 < end ? byteAt(o + 1) : iransystem::kNone;
+            if (byte != '\t' && byte != ' ') {
+                const quint32 g = f.glyph(left, byte, right);
+                if (boxes && iransystem::IsBoxDrawing(byte)) box.add(g, QPointF(x(column), boxY));
+                else text.add(g, QPointF(x(column) + lean * baseline, baseline));
+            }
+            column = AdvanceCells(column, byte);
+            left = byte;
+        }
+        if ((f.underline() || f.strikeOut()) && column > firstColumn) {
+            const qreal thick = std::max<qreal>(1, f.raw().lineThickness());
+            if (f.underline())
+                strokes.append(QRectF(x(firstColumn), baseline + f.raw().underlinePosition(), x(column) - x(firstColumn), thick));
+            if (f.strikeOut())
+                strokes.append(QRectF(x(firstColumn), baseline - f.raw().xHeight() / 2, x(column) - x(firstColumn), thick));
+        }
+        if (l.number == caretLine) {
+            caretX = x(doc_.columnOf(l, caret_));
+            caretY = y;
+        }
+        if (l.number.value + 1 >= doc_.lineCount()) break;
+        l = doc_.nextLine(l);
     }
 
     const auto draw = [&](const QColor& color) {
@@ -337,8 +361,7 @@ void TextView::paintLine(QPainter& p, const Line& l, qreal y) const
             run.setGlyphIndexes(text.glyphs);
             run.setPositions(text.positions);
             p.save();
-            p.translate(0, y + f.baseline());
-            if (f.italic()) p.shear(-0.2, 0);
+            if (lean != 0) p.shear(-lean, 0);
             p.drawGlyphRun(QPointF(0, 0), run);
             p.restore();
         }
@@ -349,32 +372,20 @@ void TextView::paintLine(QPainter& p, const Line& l, qreal y) const
             run.setGlyphIndexes(box.glyphs);
             run.setPositions(box.positions);
             p.save();
-            p.translate(0, y - 0.5);
             p.scale(1, f.boxScale());
             p.drawGlyphRun(QPointF(0, 0), run);
             p.restore();
         }
-        if ((f.underline() || f.strikeOut()) && lastColumn > first) {
-            const qreal thick = std::max<qreal>(1, f.raw().lineThickness());
-            const qreal x0 = x(doc_.columnOf(l, ByteOffset{from})), x1 = x(lastColumn);
-            if (f.underline())
-                p.fillRect(QRectF(x0, y + f.baseline() + f.raw().underlinePosition(), x1 - x0, thick), color);
-            if (f.strikeOut())
-                p.fillRect(QRectF(x0, y + f.baseline() - f.raw().xHeight() / 2, x1 - x0, thick), color);
-        }
+        for (const QRectF& s : strokes) p.fillRect(s, color);
     };
     draw(palette().color(QPalette::Text));
     if (!selected.isEmpty()) {
         p.save();
-        p.setClipRect(selected);
+        p.setClipRegion(selected);
         draw(palette().color(QPalette::HighlightedText));
         p.restore();
     }
-
-    if (hasFocus() && doc_.lineAt(caret_).number == l.number) {
-        const qreal cx = x(doc_.columnOf(l, caret_));
-        if (cx >= 0) p.fillRect(QRectF(cx, y, 1, f.lineHeight()), palette().color(QPalette::Text));
-    }
+    if (caretX >= 0) p.fillRect(QRectF(caretX, caretY, 1, lineHeight), palette().color(QPalette::Text));
 }
 
 // ---- keys and mouse ----

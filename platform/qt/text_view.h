@@ -94,7 +94,6 @@ private:
     ByteOffset wordRight(ByteOffset at) const;
     ByteOffset lineMove(ByteOffset at, std::int64_t lines) const;
     void selectWordAt(ByteOffset at);
-    void paintLine(class QPainter& p, const Line& l, qreal y) const;
     std::uint64_t fullRows() const;
     Cells fullColumns() const;
     unsigned char byteAt(std::uint64_t offset) const

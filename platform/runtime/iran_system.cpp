@@ -1,6 +1,5 @@
 #include "platform/runtime/iran_system.h"
 
-#include <initializer_list>
 
 namespace rt::iransystem {
 namespace {
@@ -32,45 +31,6 @@ constexpr char32_t kUpper[128] = {
     0xFEED, 0xFEE9, 0xFEEC, 0xFEEB, 0xFBFD, 0xFBFC, 0xFBFE, 0x00A0,
 };
 
-constexpr bool isOneOf(unsigned char b, std::initializer_list<unsigned char> set)
-{
-    for (unsigned char s : set)
-        if (s == b) return true;
-    return false;
-}
-
-constexpr Serves servesOf(unsigned char b)
-{
-    if (isOneOf(b, {0xAF, 0xE0})) return Serves::AllForms;
-    if (isOneOf(b, {0x8E, 0x93, 0x95, 0x97, 0x99, 0x9B, 0x9D, 0x9F, 0xA1, 0xA8, 0xAA, 0xAC, 0xAE,
-                    0xEA, 0xEC, 0xEE, 0xF0, 0xF3, 0xF5, 0xF7, 0xFE}))
-        return Serves::InitialMedial;
-    if (isOneOf(b, {0x92, 0x94, 0x96, 0x98, 0x9A, 0x9C, 0x9E, 0xA0, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
-                    0xA9, 0xAB, 0xAD, 0xE9, 0xEB, 0xED, 0xEF, 0xF1, 0xF4, 0xF6, 0xF8, 0xF9}))
-        return Serves::FinalIsolated;
-    return Serves::OneForm;
-}
-
-// Single forms that reach out to the letter on their left: initial and
-// medial forms, and the tatweel.
-constexpr bool isLeftJoiningForm(unsigned char b) { return isOneOf(b, {0x8B, 0xE3, 0xE4, 0xE7, 0xE8, 0xFA, 0xFB}); }
-
-// Single forms that take a join from the letter on their right: final and
-// medial forms, and the tatweel.
-constexpr bool isRightJoiningForm(unsigned char b)
-{
-    return isOneOf(b, {0x8B, 0x91, 0xE2, 0xE3, 0xE6, 0xE7, 0xFA, 0xFC});
-}
-
-// Whether `b` can take a join from the letter on its right in some form it
-// serves. The lam-alef at 0xF2 has a final form.
-constexpr bool canJoinRight(int b)
-{
-    if (b < 0x80) return false;
-    const auto c = static_cast<unsigned char>(b);
-    return servesOf(c) != Serves::OneForm || isRightJoiningForm(c) || c == 0xF2;
-}
-
 }  // namespace
 
 char32_t Shape(unsigned char b)
@@ -79,40 +39,6 @@ char32_t Shape(unsigned char b)
     if (b == 0x7F) return 0x2302;  // code page 437's house
     if (b < 0x80) return b;
     return kUpper[b - 0x80];
-}
-
-Serves ServesOf(unsigned char b) { return servesOf(b); }
-
-bool JoinsLeft(int left, unsigned char b)
-{
-    switch (servesOf(b)) {
-    case Serves::InitialMedial: return true;
-    case Serves::AllForms: return canJoinRight(left);
-    case Serves::FinalIsolated: return false;
-    case Serves::OneForm: return isLeftJoiningForm(b);
-    }
-    return false;
-}
-
-char32_t Glyph(int left, unsigned char b, int right)
-{
-    const char32_t shape = Shape(b);
-    // The right neighbour's own left neighbour is `b`.
-    const bool joinedOnRight = right != kNone && JoinsLeft(b, static_cast<unsigned char>(right));
-    switch (servesOf(b)) {
-    case Serves::InitialMedial:  // initial -> medial
-    case Serves::FinalIsolated:  // isolated -> final
-        return joinedOnRight ? shape + 1 : shape;
-    case Serves::AllForms: {
-        // isolated, final, initial, medial follow one another.
-        const bool joinsLeft = canJoinRight(left);
-        return shape + (joinsLeft ? 2 : 0) + (joinedOnRight ? 1 : 0);
-    }
-    case Serves::OneForm:
-        if (b == 0xF2 && joinedOnRight) return 0xFEFC;  // final lam-alef
-        return shape;
-    }
-    return shape;
 }
 
 bool IsWordByte(unsigned char b)

@@ -4,12 +4,14 @@
 // showing as the code page 437 symbols; 0x80-0xFF are Persian digits,
 // punctuation, letter forms and box drawing, already in display order and
 // already shaped.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace rt::iransystem {
 
 // Which forms of its letter one byte stands for. Where a byte serves two
-// forms, the one drawn depends on its neighbour (see Glyph).
+// forms, the one drawn depends on its neighbour (see Form).
 enum class Serves : std::uint8_t {
     OneForm,        // exactly its shape (digits, symbols, single forms)
     InitialMedial,  // shape is the initial form; medial when joined on its right
@@ -19,20 +21,98 @@ enum class Serves : std::uint8_t {
 
 // The Unicode code point of the shape byte `b` stands for.
 char32_t Shape(unsigned char b);
-Serves ServesOf(unsigned char b);
 
 // No neighbour: the byte starts or ends its line.
 constexpr int kNone = -1;
 
-// The code point of the glyph to draw for `b`, given the bytes to its left
-// and to its right on the line (kNone at a line's edge). It is Shape(b) or
-// another form of the same letter that joins the neighbour; never another
-// letter.
-char32_t Glyph(int left, unsigned char b, int right);
+namespace detail {
+
+enum : std::uint8_t {
+    kServesMask = 3,       // the Serves value
+    kLeftJoining = 4,      // a single form reaching out to the letter on its left
+    kTakesRightJoin = 8,   // takes a join from the letter on its right, in some form it serves
+};
+
+constexpr bool isOneOf(unsigned char b, const unsigned char* set, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (set[i] == b) return true;
+    return false;
+}
+
+constexpr std::uint8_t classify(unsigned char b)
+{
+    constexpr unsigned char allForms[] = {0xAF, 0xE0};
+    constexpr unsigned char initialMedial[] = {0x8E, 0x93, 0x95, 0x97, 0x99, 0x9B, 0x9D, 0x9F, 0xA1, 0xA8, 0xAA,
+                                               0xAC, 0xAE, 0xEA, 0xEC, 0xEE, 0xF0, 0xF3, 0xF5, 0xF7, 0xFE};
+    constexpr unsigned char finalIsolated[] = {0x92, 0x94, 0x96, 0x98, 0x9A, 0x9C, 0x9E, 0xA0, 0xA2,
+                                               0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA9, 0xAB, 0xAD, 0xE9,
+                                               0xEB, 0xED, 0xEF, 0xF1, 0xF4, 0xF6, 0xF8, 0xF9};
+    // Initial and medial forms, and the tatweel.
+    constexpr unsigned char leftJoining[] = {0x8B, 0xE3, 0xE4, 0xE7, 0xE8, 0xFA, 0xFB};
+    // Final and medial forms, the tatweel, and the lam-alef (it has a final form).
+    constexpr unsigned char rightJoinable[] = {0x8B, 0x91, 0xE2, 0xE3, 0xE6, 0xE7, 0xFA, 0xFC, 0xF2};
+    std::uint8_t c = 0;
+    if (isOneOf(b, allForms, std::size(allForms))) c = std::uint8_t(Serves::AllForms);
+    else if (isOneOf(b, initialMedial, std::size(initialMedial))) c = std::uint8_t(Serves::InitialMedial);
+    else if (isOneOf(b, finalIsolated, std::size(finalIsolated))) c = std::uint8_t(Serves::FinalIsolated);
+    if (isOneOf(b, leftJoining, std::size(leftJoining))) c |= kLeftJoining;
+    if ((c & kServesMask) != 0 || isOneOf(b, rightJoinable, std::size(rightJoinable))) c |= kTakesRightJoin;
+    return c;
+}
+
+struct Classes {
+    std::uint8_t of[256];
+};
+constexpr Classes makeClasses()
+{
+    Classes t{};
+    for (int b = 0; b < 256; ++b) t.of[b] = classify(static_cast<unsigned char>(b));
+    return t;
+}
+inline constexpr Classes kClasses = makeClasses();
+
+}  // namespace detail
+
+constexpr Serves ServesOf(unsigned char b) { return Serves(detail::kClasses.of[b] & detail::kServesMask); }
 
 // Whether the glyph drawn for `b` (with its left neighbour `left`) reaches
 // out on its left side to join the letter there.
-bool JoinsLeft(int left, unsigned char b);
+constexpr bool JoinsLeft(int left, unsigned char b)
+{
+    const std::uint8_t c = detail::kClasses.of[b];
+    switch (Serves(c & detail::kServesMask)) {
+    case Serves::InitialMedial: return true;
+    case Serves::AllForms: return left != kNone && (detail::kClasses.of[left] & detail::kTakesRightJoin);
+    case Serves::FinalIsolated: return false;
+    case Serves::OneForm: return c & detail::kLeftJoining;
+    }
+    return false;
+}
+
+// Which form of its letter to draw for `b`, given the bytes to its left and
+// to its right on the line (kNone at a line's edge): the code point drawn is
+// Shape(b) + Form(...). 0 is the shape itself; a byte serving two forms
+// takes 1 (medial for initial, final for isolated; the final lam-alef) when
+// the letter on its right joins it; tah and zah take 0-3 (isolated, final,
+// initial, medial) by both neighbours. Never another letter.
+constexpr int Form(int left, unsigned char b, int right)
+{
+    const bool joinedOnRight = right != kNone && JoinsLeft(b, static_cast<unsigned char>(right));
+    switch (ServesOf(b)) {
+    case Serves::InitialMedial:
+    case Serves::FinalIsolated: return joinedOnRight ? 1 : 0;
+    case Serves::AllForms: {
+        const bool joinsLeft = left != kNone && (detail::kClasses.of[left] & detail::kTakesRightJoin);
+        return (joinsLeft ? 2 : 0) + (joinedOnRight ? 1 : 0);
+    }
+    case Serves::OneForm: return b == 0xF2 && joinedOnRight ? 1 : 0;
+    }
+    return 0;
+}
+
+// The code point of the glyph drawn for `b` between `left` and `right`.
+inline char32_t Glyph(int left, unsigned char b, int right) { return Shape(b) + char32_t(Form(left, b, right)); }
 
 // Box drawing and shades: drawn to the full height of the line.
 constexpr bool IsBoxDrawing(unsigned char b) { return b >= 0xB0 && b <= 0xDF; }

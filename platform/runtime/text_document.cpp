@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace rt {
@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint64_t kSampleLines = 128;
 constexpr std::uint64_t kSampleBytes = 4096;
 
-inline bool isLayoutByte(unsigned char c) { return c == '\n' || c == '\r' || c == '\t'; }
 inline bool isLineEndByte(unsigned char c) { return c == '\n' || c == '\r'; }
 
 // Calls f(i) for every i in [from, to) where `wanted(d[i])`; `wanted` may only
@@ -23,7 +22,7 @@ template <class Wanted, class F>
 inline void forEachControl(const unsigned char* d, std::uint64_t from, std::uint64_t to, Wanted wanted, F&& f)
 {
     std::uint64_t i = from;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
     const __m128i thirteen = _mm_set1_epi8(13);
     for (; i + 64 <= to; i += 64) {
         std::uint64_t mask = 0;
@@ -41,6 +40,57 @@ inline void forEachControl(const unsigned char* d, std::uint64_t from, std::uint
 #endif
     for (; i < to; ++i)
         if (wanted(d[i]) && !f(i)) return;
+}
+
+// For each 64-byte group of `d`, a mask of its control bytes up to 13 (the
+// candidates for TAB, LF and CR). Building the index runs through every byte
+// of the text, so it takes the widest vectors the processor has.
+using ControlMasks = void (*)(const unsigned char* d, std::size_t groups, std::uint64_t* masks);
+
+#if !defined(__x86_64__)
+void controlMasksPlain(const unsigned char* d, std::size_t groups, std::uint64_t* masks)
+{
+    for (std::size_t g = 0; g < groups; ++g) {
+        std::uint64_t m = 0;
+        for (int k = 0; k < 64; ++k) m |= std::uint64_t(d[64 * g + std::size_t(k)] <= 13) << k;
+        masks[g] = m;
+    }
+}
+#else
+void controlMasksSse2(const unsigned char* d, std::size_t groups, std::uint64_t* masks)
+{
+    const __m128i thirteen = _mm_set1_epi8(13);
+    for (std::size_t g = 0; g < groups; ++g) {
+        std::uint64_t m = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 64 * g + 16 * std::size_t(k)));
+            m |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)))) << (16 * k);
+        }
+        masks[g] = m;
+    }
+}
+
+[[gnu::target("avx2")]] void controlMasksAvx2(const unsigned char* d, std::size_t groups, std::uint64_t* masks)
+{
+    const __m256i thirteen = _mm256_set1_epi8(13);
+    for (std::size_t g = 0; g < groups; ++g) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 64 * g));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 64 * g + 32));
+        const auto mlo = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(lo, thirteen), lo)));
+        const auto mhi = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(hi, thirteen), hi)));
+        masks[g] = std::uint64_t(mlo) | (std::uint64_t(mhi) << 32);
+    }
+}
+#endif
+
+ControlMasks pickControlMasks()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? controlMasksAvx2 : controlMasksSse2;
+#else
+    return controlMasksPlain;
+#endif
 }
 
 // The first CR or LF at or after `from`, or `to`.
@@ -84,32 +134,41 @@ TextDocument::Index TextDocument::build(std::string_view text)
     std::uint64_t line = 0, lineStart = 0, segStart = 0;
     Cells segColumn = 0, widest = 0;
     std::uint64_t sampledLine = 0, sampledOffset = 0;
+    static const ControlMasks controlMasks = pickControlMasks();
+    std::uint64_t masks[kSampleBytes / 64];
+    const auto at = [&](std::uint64_t i) {
+        const unsigned char c = d[i];
+        if (c != '\t' && c != '\n' && c != '\r') return;
+        if (i < lineStart) return;  // the LF of a CR LF taken already
+        if (c == '\t') {
+            segColumn = AdvanceCells(segColumn + (i - segStart), '\t');
+            segStart = i + 1;
+            return;
+        }
+        widest = std::max(widest, segColumn + (i - segStart));
+        std::uint64_t next = i + 1;
+        if (c == '\r' && next < n && d[next] == '\n') ++next;
+        ++line;
+        lineStart = segStart = next;
+        segColumn = 0;
+        if (line - sampledLine >= kSampleLines || next - sampledOffset >= kSampleBytes) {
+            ix.startLine.push_back(line);
+            ix.startOffset.push_back(next);
+            sampledLine = line;
+            sampledOffset = next;
+        }
+    };
     for (std::uint64_t block = 0; block < n; block += kSampleBytes) {
         if (block > lineStart) {
             ix.columnOffset.push_back(block);
             ix.column.push_back(segColumn + (block - segStart));
         }
-        forEachControl(d, block, std::min(n, block + kSampleBytes), isLayoutByte, [&](std::uint64_t at) {
-            if (at < lineStart) return true;  // the LF of a CR LF taken already
-            if (d[at] == '\t') {
-                segColumn = AdvanceCells(segColumn + (at - segStart), '\t');
-                segStart = at + 1;
-                return true;
-            }
-            widest = std::max(widest, segColumn + (at - segStart));
-            std::uint64_t next = at + 1;
-            if (d[at] == '\r' && next < n && d[next] == '\n') ++next;
-            ++line;
-            lineStart = segStart = next;
-            segColumn = 0;
-            if (line - sampledLine >= kSampleLines || next - sampledOffset >= kSampleBytes) {
-                ix.startLine.push_back(line);
-                ix.startOffset.push_back(next);
-                sampledLine = line;
-                sampledOffset = next;
-            }
-            return true;
-        });
+        const std::uint64_t blockEnd = std::min(n, block + kSampleBytes);
+        const std::size_t groups = std::size_t((blockEnd - block) / 64);
+        controlMasks(d + block, groups, masks);
+        for (std::size_t g = 0; g < groups; ++g)
+            for (std::uint64_t m = masks[g]; m; m &= m - 1) at(block + 64 * g + std::uint64_t(__builtin_ctzll(m)));
+        for (std::uint64_t i = block + 64 * groups; i < blockEnd; ++i) at(i);
     }
     ix.widest = std::max(widest, segColumn + (n - segStart));
     ix.lineCount = line + 1;
@@ -120,7 +179,24 @@ Line TextDocument::lineFrom(LineNumber n, ByteOffset begin) const
 {
     const auto* d = reinterpret_cast<const unsigned char*>(bytes_.data());
     const std::uint64_t size = bytes_.size();
-    const std::uint64_t end = findLineEnd(d, begin.value, size);
+    // The last line runs to the end of the text. Any other line shorter
+    // than the sampling distance ends within it; a longer one is followed by
+    // a recorded line start, so its end need not be searched for.
+    std::uint64_t end = size;
+    if (n.value + 1 < index_.lineCount) {
+        const std::uint64_t limit = std::min(size, begin.value + kSampleBytes + 1);
+        end = findLineEnd(d, begin.value, limit);
+        if (end == limit) {
+            const auto& offsets = index_.startOffset;
+            const auto next = std::upper_bound(offsets.begin(), offsets.end(), begin.value);
+            if (next != offsets.end()) {
+                end = *next - 1;
+                if (d[end] == '\n' && end > begin.value && d[end - 1] == '\r') --end;
+            } else {
+                end = findLineEnd(d, limit, size);
+            }
+        }
+    }
     std::uint64_t next = end;
     if (end < size) next += (d[end] == '\r' && end + 1 < size && d[end + 1] == '\n') ? 2 : 1;
     return Line{n, begin, ByteOffset{end}, ByteOffset{next}};
@@ -191,8 +267,10 @@ ByteOffset TextDocument::offsetAt(const Line& l, Cells target) const
     const char* d = bytes_.data();
     const std::uint64_t end = l.end.value;
     while (at < end) {
-        const void* tab = std::memchr(d + at, '\t', end - at);
-        const std::uint64_t plainEnd = tab ? std::uint64_t(static_cast<const char*>(tab) - d) : end;
+        // A TAB matters only before the target: look no further than that.
+        const std::uint64_t reach = target - column < end - at ? at + (target - column) + 1 : end;
+        const void* tab = std::memchr(d + at, '\t', reach - at);
+        const std::uint64_t plainEnd = tab ? std::uint64_t(static_cast<const char*>(tab) - d) : reach;
         if (target < column + (plainEnd - at)) return ByteOffset{at + (target - column)};
         column += plainEnd - at;
         at = plainEnd;

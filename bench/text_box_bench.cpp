@@ -1,0 +1,296 @@
+// How fast the text box opens and scrolls files of every shape, side by side
+// with the floor (reading the file and finding its line ends) and with Qt's
+// QPlainTextEdit, and how much memory each takes at its peak.
+//
+//   text_box_bench [--dir DIR] [--with-1g] [--only NAME]
+//
+// Files are generated once under DIR (default /tmp/zv-bench) and kept. Each
+// measurement runs in a child process of its own, so its peak memory
+// (VmHWM) is its own. QPlainTextEdit is given 60 s and reported as skipped
+// past that.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/qt/iran_system_font.h"
+#include "platform/qt/text_view.h"
+#include "platform/runtime/file_input.h"
+#include "platform/runtime/text.h"
+
+namespace {
+
+constexpr std::uint64_t MiB = 1 << 20;
+
+struct Case {
+    const char* name;
+    std::uint64_t size;
+    int minLine, maxLine;  // bytes per line before CR LF; 0: no line break
+    bool optIn;
+};
+
+const Case kCases[] = {
+    {"1mb-lines", 1 * MiB, 60, 100, false},
+    {"100mb-lines", 100 * MiB, 60, 100, false},
+    {"1gb-lines", 1024 * MiB, 60, 100, true},
+    {"100mb-8byte-lines", 100 * MiB, 6, 6, false},
+    {"10mb-one-line", 10 * MiB, 0, 0, false},
+    {"100mb-one-line", 100 * MiB, 0, 0, false},
+};
+
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+double peakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// Persian-looking text in Iran System bytes: words of letters, digits, now
+// and then a box-drawn row.
+void generate(const Case& c, const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && std::uint64_t(st.st_size) == c.size) return;
+    std::fprintf(stderr, "generating %s ...\n", path.c_str());
+    std::mt19937 random(1);
+    std::string out;
+    out.reserve(c.size);
+    const auto letter = [&] { return char(0x8D + random() % (0xAF - 0x8D + 1)); };
+    const auto letter2 = [&] { return char(0xE0 + random() % (0xFE - 0xE0 + 1)); };
+    while (out.size() < c.size) {
+        if (c.maxLine == 0) {
+            out.push_back(random() % 6 == 0 ? ' ' : (random() % 2 ? letter() : letter2()));
+            continue;
+        }
+        const int length = c.minLine + int(random() % unsigned(c.maxLine - c.minLine + 1));
+        const bool table = random() % 10 == 0;
+        for (int i = 0; i < length; ++i) {
+            if (table) out.push_back(i == 0 || i == length - 1 ? '\xBA' : i % 12 == 0 ? '\xB3' : ' ');
+            else if (random() % 6 == 0) out.push_back(' ');
+            else if (random() % 20 == 0) out.push_back(char(0x80 + random() % 10));
+            else out.push_back(random() % 2 ? letter() : letter2());
+        }
+        out += "\r\n";
+    }
+    out.resize(c.size);
+    std::ofstream(path, std::ios::binary).write(out.data(), std::streamsize(out.size()));
+}
+
+// ---- children: each prints one line of results ----
+
+int floorChild(const std::string& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto size = std::size_t(st.st_size);
+    auto* buffer = static_cast<char*>(std::malloc(size + 1));
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, buffer + done, size - done);
+        if (got <= 0) break;
+        done += std::size_t(got);
+    }
+    ::close(fd);
+    std::uint64_t lines = 1;
+    for (const char* p = buffer; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(buffer + size - p))));
+         ++p)
+        ++lines;
+    const double open = seconds(start);
+    std::printf("floor %.6f %.1f %llu\n", open, peakMiB(), static_cast<unsigned long long>(lines));
+    std::free(buffer);
+    return 0;
+}
+
+void sendKey(QWidget* w, int key, Qt::KeyboardModifiers mods)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+}
+
+int textBoxChild(const std::string& path)
+{
+    rt::TextView view;
+    // One screen of 50 lines of 120 cells.
+    const rt::CellFont& f = view.cellFont();
+    view.resize(int(120 * f.cellWidth()) + 2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width() + 1,
+                50 * f.lineHeight() + 2 * view.frameWidth() + view.horizontalScrollBar()->sizeHint().height());
+    view.show();
+    QApplication::processEvents();
+
+    const auto start = std::chrono::steady_clock::now();
+    const rt::Text name = rt::FromUtf8(path);
+    rt::OpenForInput(name, 1);
+    std::string bytes = rt::Input(rt::FileLen(name), 1);
+    rt::Close(1);
+    const double read = seconds(start);
+    view.setBytes(std::move(bytes));
+    view.viewport()->repaint();
+    const double open = seconds(start);
+
+    const auto jump = std::chrono::steady_clock::now();
+    sendKey(&view, Qt::Key_End, Qt::ControlModifier);
+    view.viewport()->repaint();
+    const double end = seconds(jump);
+
+    // Screens here and there: the slowest one.
+    std::mt19937 random(3);
+    double worst = 0;
+    for (int i = 0; i < 30; ++i) {
+        view.verticalScrollBar()->setValue(int(random() % unsigned(view.verticalScrollBar()->maximum() + 1)));
+        view.horizontalScrollBar()->setValue(int(random() % unsigned(view.horizontalScrollBar()->maximum() + 1)));
+        const auto t = std::chrono::steady_clock::now();
+        view.viewport()->repaint();
+        worst = std::max(worst, seconds(t));
+    }
+    std::printf("textbox %.6f %.1f %.6f %.6f %.6f %llu\n", open, peakMiB(), end, worst, read,
+                static_cast<unsigned long long>(view.document().lineCount()));
+    return 0;
+}
+
+int plainTextEditChild(const std::string& path)
+{
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(1000, 800);
+    edit.show();
+    QApplication::processEvents();
+
+    const auto start = std::chrono::steady_clock::now();
+    const rt::Text name = rt::FromUtf8(path);
+    rt::OpenForInput(name, 1);
+    const std::string bytes = rt::Input(rt::FileLen(name), 1);
+    rt::Close(1);
+    edit.setPlainText(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
+    edit.viewport()->repaint();
+    const double open = seconds(start);
+    const auto jump = std::chrono::steady_clock::now();
+    edit.moveCursor(QTextCursor::End);
+    edit.viewport()->repaint();
+    const double end = seconds(jump);
+    std::printf("plaintextedit %.6f %.1f %.6f\n", open, peakMiB(), end);
+    return 0;
+}
+
+// ---- the parent ----
+
+struct Result {
+    bool ok = false;
+    std::vector<double> values;
+};
+
+Result runChild(const QString& self, const QString& subject, const std::string& file, int timeoutMs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QStringLiteral("--child"), subject, QString::fromStdString(file)});
+    Result r;
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return r;
+    }
+    const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(' ');
+    if (child.exitCode() != 0 || fields.size() < 2 || fields[0] != subject) return r;
+    for (qsizetype i = 1; i < fields.size(); ++i) r.values.push_back(fields[i].toDouble());
+    r.ok = true;
+    return r;
+}
+
+const char* mark(bool met) { return met ? "ok" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        const std::string subject = argv[2], file = argv[3];
+        if (subject == "floor") return floorChild(file);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        if (subject == "textbox") return textBoxChild(file);
+        if (subject == "plaintextedit") return plainTextEditChild(file);
+        return 2;
+    }
+
+    std::string dir = "/tmp/zv-bench", only;
+    bool with1g = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) dir = argv[++i];
+        else if (std::strcmp(argv[i], "--with-1g") == 0) with1g = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: %s [--dir DIR] [--with-1g] [--only NAME]\n", argv[0]);
+            return 2;
+        }
+    }
+    ::mkdir(dir.c_str(), 0755);
+    QCoreApplication app(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+
+    std::printf("%-18s %9s %9s %7s %9s %9s %9s %7s %9s %9s %9s\n", "case", "floor s", "ours s", "/floor", "end ms",
+                "screen ms", "PTE s", "PTE/us", "ours MiB", "limit MiB", "PTE MiB");
+    bool allMet = true;
+    for (const Case& c : kCases) {
+        if (!only.empty() ? only != c.name : (c.optIn && !with1g)) continue;
+        const std::string file = dir + "/" + c.name + ".txt";
+        generate(c, file);
+        // Warm the page cache, so every subject reads from memory alike.
+        runChild(self, "floor", file, 600000);
+
+        const Result floor = runChild(self, "floor", file, 600000);
+        const Result ours = runChild(self, "textbox", file, 600000);
+        const Result pte = runChild(self, "plaintextedit", file, 60000);
+        if (!floor.ok || !ours.ok) {
+            std::printf("%-18s failed\n", c.name);
+            allMet = false;
+            continue;
+        }
+        const double limit = 1.25 * double(c.size) / double(MiB) + 64;
+        std::printf("%-18s %9.3f %9.3f %7.2f %9.2f %9.2f ", c.name, floor.values[0], ours.values[0],
+                    ours.values[0] / floor.values[0], ours.values[2] * 1e3, ours.values[3] * 1e3);
+        if (pte.ok)
+            std::printf("%9.2f %7.1f ", pte.values[0], pte.values[0] / ours.values[0]);
+        else
+            std::printf("%9s %7s ", "skipped", "(>60 s)");
+        std::printf("%9.1f %9.1f ", ours.values[1], limit);
+        if (pte.ok) std::printf("%9.1f\n", pte.values[1]);
+        else std::printf("%9s\n", "-");
+
+        const bool openMet = ours.values[0] <= 1.5 * floor.values[0];
+        const bool endMet = ours.values[2] < 0.010 && ours.values[3] < 0.010;
+        const bool memoryMet = ours.values[1] <= limit;
+        // Skipped at 60 s, it took at least that long.
+        const double pteSeconds = pte.ok ? pte.values[0] : 60.0;
+        const bool pteMet = c.size < 100 * MiB || pteSeconds >= 25 * ours.values[0];
+        std::printf("%-18s   open within 1.5x floor: %s; end and screen under 10 ms: %s; memory: %s%s%s"
+                    " (read %.3f s, %.0f lines)\n",
+                    "", mark(openMet), mark(endMet), mark(memoryMet), c.size >= 100 * MiB ? "; 25x QPlainTextEdit: " : "",
+                    c.size >= 100 * MiB ? mark(pteMet) : "", ours.values[4], ours.values[5]);
+        allMet = allMet && openMet && endMet && memoryMet && pteMet;
+        std::fflush(stdout);
+    }
+    std::printf("%s\n", allMet ? "all targets met" : "some targets MISSED");
+    return 0;
+}

@@ -118,31 +118,40 @@ std::string TextView::selectedBytes() const
     return std::string(doc_.bytes().substr(std::size_t(from), std::size_t(selectionEnd().value - from)));
 }
 
-void TextView::copy() const
+void TextView::copy() const { toClipboard(QClipboard::Clipboard); }
+
+void TextView::toClipboard(QClipboard::Mode mode) const
 {
     const std::uint64_t from = selectionStart().value, to = selectionEnd().value;
     if (from == to) return;
-    // Shapes as drawn, with their neighbours on the line; line ends and
-    // TABs stay themselves.
-    QString text;
-    text.reserve(qsizetype(std::min<std::uint64_t>(to - from, std::uint64_t(1) << 28)));
-    for (std::uint64_t i = from; i < to; ++i) {
-        const unsigned char b = byteAt(i);
-        if (b == '\r' || b == '\n' || b == '\t') {
-            text.append(QChar(b));
-            continue;
+    // A selection too large to copy (memory) leaves the clipboard as it was.
+    try {
+        // Shapes as drawn, with their neighbours on the line; line ends and
+        // TABs stay themselves.
+        QString text;
+        text.reserve(qsizetype(to - from));
+        for (std::uint64_t i = from; i < to; ++i) {
+            const unsigned char b = byteAt(i);
+            if (b == '\r' || b == '\n' || b == '\t') {
+                text.append(QChar(b));
+                continue;
+            }
+            const auto neighbour = [&](std::uint64_t at) {
+                const unsigned char n = byteAt(at);
+                return n == '\r' || n == '\n' ? iransystem::kNone : int(n);
+            };
+            const int left = i > 0 ? neighbour(i - 1) : iransystem::kNone;
+            const int right = i + 1 < doc_.size() ? neighbour(i + 1) : iransystem::kNone;
+            // Every shape is in the Basic Multilingual Plane.
+            text.append(QChar(char16_t(font_->codePoint(left, b, right))));
         }
-        const int left = i > 0 && byteAt(i - 1) != '\r' && byteAt(i - 1) != '\n' ? byteAt(i - 1) : iransystem::kNone;
-        const int right = i + 1 < doc_.size() && byteAt(i + 1) != '\r' && byteAt(i + 1) != '\n' ? byteAt(i + 1)
-                                                                                                 : iransystem::kNone;
-        const char32_t c = font_->codePoint(left, b, right);
-        text.append(QString::fromUcs4(&c, 1));
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText(text);
+        const std::string_view bytes = doc_.bytes().substr(std::size_t(from), std::size_t(to - from));
+        mime->setData(QString::fromLatin1(kBytesMimeType), QByteArray(bytes.data(), qsizetype(bytes.size())));
+        QGuiApplication::clipboard()->setMimeData(mime.release(), mode);
+    } catch (const std::bad_alloc&) {
     }
-    auto* mime = new QMimeData;
-    mime->setText(text);
-    const std::string bytes = selectedBytes();
-    mime->setData(QString::fromLatin1(kBytesMimeType), QByteArray(bytes.data(), qsizetype(bytes.size())));
-    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 void TextView::setSelection(ByteOffset anchor, ByteOffset caret)
@@ -549,6 +558,8 @@ void TextView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
     dragging_ = false;
+    // What the mouse selected is the X11 selection, for a middle-click paste.
+    if (QGuiApplication::clipboard()->supportsSelection()) toClipboard(QClipboard::Selection);
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent* e)
@@ -556,6 +567,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton) return;
     dragging_ = false;
     selectWordAt(hit(e->position()));
+    if (QGuiApplication::clipboard()->supportsSelection()) toClipboard(QClipboard::Selection);
 }
 
 void TextView::contextMenuEvent(QContextMenuEvent* e)

@@ -5,6 +5,7 @@
 // The user scrolls, selects and copies; nothing changes the text but a new
 // assignment.
 #include <QAbstractScrollArea>
+#include <QClipboard>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +82,7 @@ private:
     enum class Column { Track, Keep };
 
     void replaceDocument(TextDocument&& doc);
+    void toClipboard(QClipboard::Mode mode) const;
     void updateFont();
     void updateScrollBars();
     void syncScrollBars();

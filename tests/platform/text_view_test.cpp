@@ -16,6 +16,7 @@
 #include "platform/qt/iran_system_font.h"
 #include "platform/qt/text_view.h"
 #include "platform/runtime/error.h"
+#include "tests/support/expect_runtime_error.h"
 
 using namespace std::string_literals;
 using rt::ByteOffset;
@@ -67,12 +68,7 @@ TEST(TextView, TextTooLargeToHoldFailsAndKeepsThePreviousText)
     const char16_t one = u'x';
     // Far more than any address space: the allocation fails at once.
     const std::u16string_view huge(&one, std::size_t(1) << 50);
-    try {
-        view.setText(huge);
-        ADD_FAILURE() << "setText of 2^50 characters raised nothing";
-    } catch (const rt::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), rt::errOutOfMemory);
-    }
+    EXPECT_RUNTIME_ERROR(view.setText(huge), rt::errOutOfMemory);
     EXPECT_EQ(view.document().bytes(), "before\r\nafter");
     EXPECT_EQ(view.document().lineCount(), 2u);
     EXPECT_EQ(view.selectedBytes(), "fore\r\na");

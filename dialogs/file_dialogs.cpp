@@ -1,4 +1,5 @@
 // The file-name dialogs: open, save as, and the file title of a path.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,12 @@ Text FilterList(const Text& filter)
 
 // A text padded with NULs to `chars` characters, in its 8-bit image behind
 // a byte buffer of the size the library expects for that capacity. More
-// than `chars` characters is an invalid argument.
+// than `chars` characters leaves a negative count of NULs: an invalid
+// argument (the count is taken no lower than -1, so it cannot overflow).
 std::vector<char> TextBuffer(const Text& text, int32_t chars)
 {
-    const Text padded = text + rt::String(chars - static_cast<int32_t>(text.size()), u'\0');
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), std::size_t(chars) + 1));
+    const Text padded = text + rt::String(chars - length, u'\0');
     const std::string image = rt::ToAnsi(padded);
     std::vector<char> bytes(rt::AnsiCapacity(static_cast<std::size_t>(chars)) + 1, '\0');
     image.copy(bytes.data(), bytes.size() - 1);

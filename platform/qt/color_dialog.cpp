@@ -2,6 +2,7 @@
 // desktop's palette.
 #include <QApplication>
 #include <QColorDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QPalette>
 #include <QPushButton>
@@ -113,6 +114,10 @@ void arrangeFullOpen(QColorDialog& dialog, DWORD flags)
         // Pick Screen Color, then Add to Custom Colors.
         part.push_back(column->itemAt(buttons[0])->widget());
         part.push_back(column->itemAt(buttons[1])->widget());
+        // Under Pick Screen Color, the label where picking reports itself:
+        // empty, but two lines tall.
+        if (QWidget* next = buttons[0] + 1 < column->count() ? column->itemAt(buttons[0] + 1)->widget() : nullptr)
+            if (qobject_cast<QLabel*>(next)) part.push_back(next);
         customColumn = column;
         addButtonAt = buttons[1];
     }

@@ -1,16 +1,24 @@
 #include "platform/qt/device_contexts.h"
 
+#include <QCoreApplication>
 #include <QPrinter>
 #include <map>
 
 namespace rt {
 namespace {
 
-std::map<comdlg::HDC, std::unique_ptr<QPrinter>>& table()
+using Table = std::map<comdlg::HDC, std::unique_ptr<QPrinter>>;
+
+Table& table()
 {
-    static std::map<comdlg::HDC, std::unique_ptr<QPrinter>> t;
+    static Table t;
     return t;
 }
+
+// A printer is a paint device and must not outlive the application (a
+// static table would end after it): the contexts that callers kept end
+// while the application closes.
+void EndAllPrinterDCs() { Table().swap(table()); }
 
 }  // namespace
 
@@ -19,6 +27,11 @@ comdlg::HDC CreatePrinterDC(std::unique_ptr<QPrinter> printer)
     // Apart from the window handles, and never reused, so a stale handle
     // cannot name a newer printer.
     static comdlg::HDC next = 0x20000;
+    static const bool endsWithTheApplication = [] {
+        qAddPostRoutine(EndAllPrinterDCs);
+        return true;
+    }();
+    (void)endsWithTheApplication;
     const comdlg::HDC dc = next;
     next += 0x10;
     table()[dc] = std::move(printer);

@@ -36,6 +36,12 @@ double screenDpiY()
 
 int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// The largest size the record's size field (tenths of a point) hands back.
+constexpr double kMaxPoints = INT_MAX / 10.0;
+// Qt draws no font above 0xFFFF pixels; asked for one, its dialog falls
+// back to the family's first style, for DejaVu Sans "Oblique".
+constexpr double kMaxShownPixels = 0xFFFF;
+
 // The length of the longest prefix of `bytes` that does not end inside a
 // UTF-8 sequence: a face name cut at the field's end may.
 std::size_t wholeCharacters(const BYTE* bytes, std::size_t n)
@@ -162,8 +168,15 @@ public:
     void setEffects(bool on, COLORREF color)
     {
         if (!effects_) return;
-        effects_->setVisible(on);
-        if (!on) return;
+        if (!on) {
+            // The sample beside the box shares its row: keep the room, or
+            // the sample shrinks to nothing.
+            QSizePolicy policy = effects_->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            effects_->setSizePolicy(policy);
+            effects_->hide();
+            return;
+        }
         color_ = new QComboBox(effects_);
         color_->setObjectName(QStringLiteral("textColor"));
         bool known = false;
@@ -182,8 +195,9 @@ public:
         showColor();
     }
 
-    // The dialog shows whole points, so a start size such as 10.5 is shown
-    // rounded; it stands unless the user changes the size.
+    // The dialog shows whole points, and none larger than Qt draws, so a
+    // start size such as 10.5 is shown rounded and a huge one capped; it
+    // stands unless the user changes the size.
     void keepStartSize(double points)
     {
         startSize_ = points;
@@ -322,13 +336,16 @@ BOOL QtDialogLibrary::ChooseFontA(CHOOSEFONT* cf)
     LOGFONT& lf = *cf->lpLogFont;
     const double dpi = screenDpiY();
     QFont start = QApplication::font();
+    double startPoints = 0;
     if (cf->Flags & CF_INITTOLOGFONTSTRUCT) {
         const QString face = readField(lf.lfFaceName, LF_FACESIZE);
         if (!face.isEmpty()) start.setFamily(face);
         // The size in tenths is exact; the pixel height is the fallback.
         // A positive height counts the cell: taken as the character height.
-        if (cf->iPointSize > 0) start.setPointSizeF(cf->iPointSize / 10.0);
-        else if (lf.lfHeight != 0) start.setPointSizeF(std::abs(static_cast<double>(lf.lfHeight)) * 72.0 / dpi);
+        if (cf->iPointSize > 0) startPoints = cf->iPointSize / 10.0;
+        else if (lf.lfHeight != 0)
+            startPoints = std::min(std::abs(static_cast<double>(lf.lfHeight)) * 72.0 / dpi, kMaxPoints);
+        if (startPoints > 0) start.setPointSizeF(std::min(startPoints, kMaxShownPixels * 72.0 / dpi));
         const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000);
         start.setWeight(static_cast<QFont::Weight>(weight));
         start.setItalic(lf.lfItalic != 0);
@@ -347,7 +364,7 @@ BOOL QtDialogLibrary::ChooseFontA(CHOOSEFONT* cf)
     dialog->setOptions(dialog->options() | options);
     dialog->setCurrentFont(start);
     dialog->setEffects((cf->Flags & CF_EFFECTS) != 0, cf->rgbColors);
-    dialog->keepStartSize(start.pointSizeF());
+    dialog->keepStartSize(startPoints > 0 ? startPoints : start.pointSizeF());
 
     if (rt::RunDialog(*dialog, cf->hwndOwner) != QDialog::Accepted) return 0;
 

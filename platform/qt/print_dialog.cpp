@@ -1,6 +1,7 @@
 // PrintDlgA and PageSetupDlgA on QPrintDialog and QPageSetupDialog.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -50,6 +51,17 @@ void DisableChildren(QWidget& parent, std::initializer_list<const char*> names)
         if (auto* w = parent.findChild<QWidget*>(QLatin1String(name))) w->setEnabled(false);
 }
 
+// Qt folds the page range and the copies away behind its options button;
+// the platform's dialog shows them, and the caller may have chosen a range.
+void ShowOptions(QDialog& dialog)
+{
+    auto* copies = dialog.findChild<QWidget*>(QStringLiteral("copies"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (!copies || copies->isVisibleTo(&dialog) || !buttons) return;
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole) button->click();
+}
+
 // The printer a dialog starts from: the one the caller's blocks name, with
 // the caller's device mode applied, else the default printer.
 std::unique_ptr<QPrinter> StartingPrinter(HGLOBAL devMode, HGLOBAL devNames, DWORD& error)
@@ -81,10 +93,25 @@ std::unique_ptr<QPrinter> StartingPrinter(HGLOBAL devMode, HGLOBAL devNames, DWO
         error = PDERR_PRINTERNOTFOUND;
         return nullptr;
     }
+    // Qt's printers start collated; the platform's start with uncollated
+    // copies unless the device mode or the caller says otherwise.
+    printer->setCollateCopies(false);
     rt::ApplyDevMode(dm, *printer);
     if (rt::IsPdfPrinter(*printer) && printer->outputFileName().isEmpty())
         printer->setOutputFileName(QDir::home().filePath(QStringLiteral("print.pdf")));
     return printer;
+}
+
+// The device mode and device names blocks a confirmed dialog hands back;
+// false, with neither left allocated, when memory cannot be had.
+bool NewBlocks(const QPrinter& printer, rt::CopiesInDeviceMode copies, HGLOBAL& devMode, HGLOBAL& devNames)
+{
+    devMode = rt::NewDevModeBlock(rt::DevModeOf(printer, copies));
+    devNames = rt::NewDevNamesBlock(printer);
+    if (devMode && devNames) return true;
+    GlobalFree(devMode);
+    GlobalFree(devNames);
+    return false;
 }
 
 QMarginsF MarginsOf(const RECT& r, double factor)
@@ -230,6 +257,7 @@ BOOL QtDialogLibrary::PrintDlgA(PRINTDLG* pd)
         else
             dialog.setPrintRange(QAbstractPrintDialog::AllPages);
         OnFirstShow adjust(dialog, [&dialog, fileLocked, in] {
+            ShowOptions(dialog);
             // Qt leaves the range choice enabled without PrintPageRange.
             if (in & PD_NOPAGENUMS)
                 DisableChildren(dialog, {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit"});
@@ -254,7 +282,12 @@ BOOL QtDialogLibrary::PrintDlgA(PRINTDLG* pd)
         case QPrinter::Selection: out |= PD_SELECTION; break;
         default: break;
         }
-        if (rt::IsPdfPrinter(*printer) || !printer->outputFileName().isEmpty()) out |= PD_PRINTTOFILE;
+        // The flag is the print-to-file box. With no printer installed the
+        // PDF file is the one device there is, not a choice of the user's:
+        // where the caller hid or locked the box, it stays as the caller set it.
+        const bool toFile = rt::IsPdfPrinter(*printer) || !printer->outputFileName().isEmpty();
+        const bool boxUsable = !(in & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE));
+        if (toFile && (boxUsable || (in & PD_PRINTTOFILE))) out |= PD_PRINTTOFILE;
     }
 
     // Copies and collation go in the device mode, or to the caller, who
@@ -266,14 +299,10 @@ BOOL QtDialogLibrary::PrintDlgA(PRINTDLG* pd)
         pd->nCopies = static_cast<WORD>(std::clamp(printer->copyCount(), 1, 0xFFFF));
         if (printer->collateCopies() && !returnDefault) out |= PD_COLLATE;
     }
-    const HGLOBAL devMode = rt::NewDevModeBlock(
-        rt::DevModeOf(*printer, copiesInDevMode ? rt::CopiesInDeviceMode::Yes : rt::CopiesInDeviceMode::No));
-    const HGLOBAL devNames = rt::NewDevNamesBlock(*printer);
-    if (!devMode || !devNames) {
-        GlobalFree(devMode);
-        GlobalFree(devNames);
+    HGLOBAL devMode = 0, devNames = 0;
+    if (!NewBlocks(*printer, copiesInDevMode ? rt::CopiesInDeviceMode::Yes : rt::CopiesInDeviceMode::No,
+                   devMode, devNames))
         return fail(CDERR_MEMALLOCFAILURE);
-    }
     HDC dc = 0;
     if (in & (PD_RETURNDC | PD_RETURNIC)) {
         if (!copiesInDevMode) {
@@ -361,13 +390,8 @@ BOOL QtDialogLibrary::PageSetupDlgA(PAGESETUPDLG* psd)
     psd->Flags = (in & ~(PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS)) |
                  (metric ? PSD_INHUNDREDTHSOFMILLIMETERS : PSD_INTHOUSANDTHSOFINCHES);
 
-    const HGLOBAL devMode = rt::NewDevModeBlock(rt::DevModeOf(*printer, rt::CopiesInDeviceMode::Yes));
-    const HGLOBAL devNames = rt::NewDevNamesBlock(*printer);
-    if (!devMode || !devNames) {
-        GlobalFree(devMode);
-        GlobalFree(devNames);
-        return fail(CDERR_MEMALLOCFAILURE);
-    }
+    HGLOBAL devMode = 0, devNames = 0;
+    if (!NewBlocks(*printer, rt::CopiesInDeviceMode::Yes, devMode, devNames)) return fail(CDERR_MEMALLOCFAILURE);
     psd->hDevMode = devMode;
     psd->hDevNames = devNames;
     return 1;

@@ -149,6 +149,7 @@ TEST(VBChooseFont, FlagsAndDeviceContextComposedBeforeTheDialog)
         EXPECT_EQ(static_cast<DWORD>(flags), c.flagsAfter);
         EXPECT_EQ(color, c.color);
         EXPECT_EQ(lib.seen.cf.hDC, c.printerDCAfter);
+        EXPECT_EQ(lib.seen.cf.hwndOwner, 0);  // Owner -1: none
         EXPECT_EQ(lib.seen.cf.Flags, c.flagsAfter);
         EXPECT_EQ(lib.seen.cf.rgbColors, static_cast<COLORREF>(c.color));
         EXPECT_EQ(lib.seen.cf.nSizeMin, c.minSize);
@@ -314,41 +315,43 @@ TEST(VBChooseFont, RuntimeErrorsReachTheCaller)
         bool noFont;
         int32_t error;
         bool shown;
-        size_t writesBefore;  // properties set after OK before the error
+        std::vector<int32_t> reads;  // of the font, up to the error
+        size_t writesBefore;         // properties set after OK before the error
     };
+    const std::vector<int32_t> allReads = {2, 7, 4, 5, 6, 0, 2};
     const Case cases[] = {
-        {"no font object", {}, true, rt::errObjectNotSet, false, 0},
+        {"no font object", {}, true, rt::errObjectNotSet, false, {}, 0},
         {"the font refuses its size",
          [](FontObjectDouble& f, ScreenDouble&, PrinterDouble&) { f.getError[rt::DISPID_FONT_SIZE] = rt::errNoSuchMember; },
-         false, rt::errNoSuchMember, false, 0},
+         false, rt::errNoSuchMember, false, {2}, 0},
         {"the font refuses its name",
          [](FontObjectDouble& f, ScreenDouble&, PrinterDouble&) { f.getError[rt::DISPID_FONT_NAME] = 440; },
-         false, 440, false, 0},
+         false, 440, false, {2, 7, 4, 5, 6, 0}, 0},
         {"a weight beyond 16 bits",
          [](FontObjectDouble& f, ScreenDouble&, PrinterDouble&) { f.values[rt::DISPID_FONT_WEIGHT] = int32_t{40000}; },
-         false, rt::errOverflow, false, 0},
+         false, rt::errOverflow, false, {2, 7}, 0},
         {"a style that is no Boolean",
          [](FontObjectDouble& f, ScreenDouble&, PrinterDouble&) { f.values[rt::DISPID_FONT_ITALIC] = rt::Text(u"maybe"); },
-         false, rt::errTypeMismatch, false, 0},
+         false, rt::errTypeMismatch, false, {2, 7, 4}, 0},
         {"a height beyond 32 bits",  // 1.7e9 points: 2.3e9 pixels, 1.7e10 tenths
          [](FontObjectDouble& f, ScreenDouble&, PrinterDouble&) {
              f.values[rt::DISPID_FONT_SIZE] = rt::Currency::FromScaled(1'700'000'000LL * 10000);
          },
-         false, rt::errOverflow, false, 0},
+         false, rt::errOverflow, false, {2}, 0},
         {"a point size beyond 32 bits",  // 3e8 points: 4e8 pixels fit, 3e9 tenths do not
          [](FontObjectDouble& f, ScreenDouble&, PrinterDouble&) {
              f.values[rt::DISPID_FONT_SIZE] = rt::Currency::FromScaled(300'000'000LL * 10000);
          },
-         false, rt::errOverflow, false, 0},
+         false, rt::errOverflow, false, allReads, 0},
         {"the screen fails",
          [](FontObjectDouble&, ScreenDouble& s, PrinterDouble&) { s.error = rt::errInvalidCall; },
-         false, rt::errInvalidCall, false, 0},
+         false, rt::errInvalidCall, false, {}, 0},  // the screen is read first
         {"the printer fails",
          [](FontObjectDouble&, ScreenDouble&, PrinterDouble& p) { p.error = 482; },
-         false, 482, false, 0},
+         false, 482, false, {}, 0},
         {"the font refuses the weight after OK",
          [](FontObjectDouble& f, ScreenDouble&, PrinterDouble&) { f.putError[rt::DISPID_FONT_WEIGHT] = rt::errInvalidPropertyValue; },
-         false, rt::errInvalidPropertyValue, true, 4},
+         false, rt::errInvalidPropertyValue, true, allReads, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,6 +370,7 @@ TEST(VBChooseFont, RuntimeErrorsReachTheCaller)
         int32_t flags = 0x2;  // printer fonts: the runtime's printer is asked
         EXPECT_RUNTIME_ERROR(d.VBChooseFont(ref, -1, -1, 0, 0, 0, flags), c.error);
         EXPECT_EQ(lib.seen.shown, c.shown);
+        EXPECT_EQ(font->reads, c.reads);
         EXPECT_EQ(font->writes.size(), c.writesBefore);
         EXPECT_TRUE(ref == nullptr || ref == font);
     }

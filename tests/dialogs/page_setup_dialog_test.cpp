@@ -4,9 +4,9 @@
 
 #include "dialogs/clsCommonDialog.h"
 #include "platform/dialogs/memory.h"
-#include "platform/runtime/error.h"
 #include "tests/support/access.h"
 #include "tests/support/dialog_library_double.h"
+#include "tests/support/expect_runtime_error.h"
 #include "tests/support/printer_object_double.h"
 
 using namespace comdlg;
@@ -176,12 +176,7 @@ TEST_F(PageSetupDialogTest, MarginProductsOutsideThirtyTwoBitsOverflowBeforeTheD
         Margins m = c.in;
         int32_t paper = 1, orientation = 1, quality = -1;
         if (c.overflows) {
-            try {
-                Call(m, c.units, paper, orientation, quality);
-                ADD_FAILURE() << "no overflow";
-            } catch (const rt::RuntimeError& e) {
-                EXPECT_EQ(e.Number(), rt::errOverflow);
-            }
+            EXPECT_RUNTIME_ERROR(Call(m, c.units, paper, orientation, quality), rt::errOverflow);
             EXPECT_EQ(library.log, "");
         } else {
             EXPECT_FALSE(Call(m, c.units, paper, orientation, quality));

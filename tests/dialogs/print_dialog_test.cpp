@@ -7,10 +7,9 @@
 #include "dialogs/clsCommonDialog.h"
 #include "dialogs/device_mode.h"
 #include "platform/dialogs/memory.h"
-#include "platform/runtime/error.h"
 #include "tests/support/access.h"
-#include "tests/support/expect_runtime_error.h"
 #include "tests/support/dialog_library_double.h"
+#include "tests/support/expect_runtime_error.h"
 #include "tests/support/printer_object_double.h"
 
 using namespace comdlg;

@@ -51,7 +51,7 @@ TEST(PrintDialogsOnQt, PrintRangeCopiesAndCollateReachTheCallerAndThePrinter)
     EXPECT_EQ(to, 9);
     EXPECT_EQ(copies, 3);
     EXPECT_TRUE(collate);
-    EXPECT_TRUE(printToFile) << "the PDF printer prints into a file";
+    EXPECT_FALSE(printToFile) << "the box was hidden: the PDF printer is the device, not the user's choice";
     const DevModeRecord& settings = clsCommonDialogAccess::PrinterSettings(dialog);
     EXPECT_EQ(settings.dmDeviceName.substr(0, 4), rt::Text(u"PDF\0", 4));
     EXPECT_EQ(settings.dmDeviceName.size(), 32u);

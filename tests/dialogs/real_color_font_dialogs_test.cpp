@@ -5,36 +5,20 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFontDialog>
-#include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
-#include <QStringListModel>
-#include <QValidator>
 
 #include "dialogs/clsCommonDialog.h"
 #include "platform/runtime/font.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/dialog_widgets.h"
 
+using testing_support::ListWith;
+using testing_support::Press;
+using testing_support::Select;
+using testing_support::SizeEdit;
 using testing_support::WhenShown;
-
-namespace {
-
-template <class T>
-T* withText(QWidget& dialog, const QString& text)
-{
-    for (T* w : dialog.findChildren<T*>())
-        if (w->text() == text) return w;
-    return nullptr;
-}
-
-void press(QWidget& d, QDialogButtonBox::StandardButton which)
-{
-    d.findChild<QDialogButtonBox*>()->button(which)->click();
-}
-
-}  // namespace
+using testing_support::WithText;
 
 TEST(RealColorDialog, CustomColoursCarryOverBetweenDialogsOfOneObject)
 {
@@ -44,8 +28,8 @@ TEST(RealColorDialog, CustomColoursCarryOverBetweenDialogsOfOneObject)
     WhenShown<QColorDialog>([&](QColorDialog& dialog) {
         shownAt1 = QColorDialog::customColor(1);
         dialog.setCurrentColor(QColor(0x10, 0x20, 0x30));
-        withText<QPushButton>(dialog, "&Add to Custom Colors")->click();
-        press(dialog, QDialogButtonBox::Ok);
+        WithText<QPushButton>(dialog, "&Add to Custom Colors")->click();
+        Press(dialog, QDialogButtonBox::Ok);
     });
     int32_t color = 0x000080FF;
     EXPECT_TRUE(d.VBChooseColor(color, true, true));
@@ -57,7 +41,7 @@ TEST(RealColorDialog, CustomColoursCarryOverBetweenDialogsOfOneObject)
     QColor shownAt0;
     WhenShown<QColorDialog>([&](QColorDialog& dialog) {
         shownAt0 = QColorDialog::customColor(0);
-        press(dialog, QDialogButtonBox::Cancel);
+        Press(dialog, QDialogButtonBox::Cancel);
     });
     EXPECT_FALSE(d.VBChooseColor(color));
     EXPECT_EQ(color, -1);
@@ -77,17 +61,12 @@ TEST(RealFontDialog, TheChosenFontReachesTheFontObject)
     QFont start;
     WhenShown<QFontDialog>([&](QFontDialog& dialog) {
         start = dialog.currentFont();
-        for (QListView* list : dialog.findChildren<QListView*>()) {
-            auto* model = qobject_cast<QStringListModel*>(list->model());
-            if (model && model->stringList().contains("Bold"))
-                list->setCurrentIndex(model->index(static_cast<int>(model->stringList().indexOf("Bold"))));
-        }
-        for (QLineEdit* e : dialog.findChildren<QLineEdit*>())
-            if (qobject_cast<const QIntValidator*>(e->validator())) e->setText("12");
-        withText<QCheckBox>(dialog, "&Underline")->click();
+        Select(ListWith(dialog, "Bold"), "Bold");
+        SizeEdit(dialog)->setText("12");
+        WithText<QCheckBox>(dialog, "&Underline")->click();
         auto* colors = dialog.findChild<QComboBox*>("textColor");
         colors->setCurrentIndex(colors->findText("Red"));
-        press(dialog, QDialogButtonBox::Ok);
+        Press(dialog, QDialogButtonBox::Ok);
     });
     int32_t color = 0x00800000, flags = 0;
     EXPECT_TRUE(d.VBChooseFont(font, -1, -1, color, 0, 0, flags));

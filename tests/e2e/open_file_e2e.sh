@@ -55,8 +55,20 @@ findWindow() { window=$(x search --onlyvisible --name '^Zarvelin' 2>/dev/null | 
 waitFor 15 findWindow || fail "no window titled Zarvelin appeared: $(cat "$work/program.log")"
 title=$(x getwindowname "$window")
 [ "$title" = "Zarvelin" ] || fail "the title is '$title', not 'Zarvelin'"
-sleep 0.5
-import -window root "$out/initial.png"
+
+# The text box's area on the screen, and how much of it is ink. A window
+# that is up need not be painted yet: every look at the screen is polled.
+eval "$(x getwindowgeometry --shell "$window")"
+box="$((WIDTH - 24))x$((HEIGHT - 60))+$((X + 2))+$((Y + 36))"
+number='^[0-9.e+-]+$'
+ink() { convert "$1" -colorspace gray -threshold 60% -format '%[fx:1-mean]' info:; }
+shoot() { import -window root "$1" && convert "$1" -crop "$box" +repage "$2"; }
+listingDrawn() {
+  shoot "$out/initial.png" "$work/before.png" || return 1
+  inkBefore=$(ink "$work/before.png")
+  [[ $inkBefore =~ $number ]] && awk -v a="$inkBefore" 'BEGIN { exit !(a > 0.02) }'
+}
+waitFor 10 listingDrawn || fail "the text box drew no listing (ink ${inkBefore:-unmeasured})"
 
 dialog=""
 findDialog() {
@@ -83,26 +95,19 @@ for attempt in 1 2 3; do
 done
 titleIs || fail "the title is '$(x getwindowname "$window")', not '$expected'"
 kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
-sleep 0.5
-import -window root "$out/screen.png"
 
 # What the text box drew before and after: the letter's glyphs must have
 # replaced the listing's.
-eval "$(x getwindowgeometry --shell "$window")"
-box="$((WIDTH - 24))x$((HEIGHT - 60))+$((X + 2))+$((Y + 36))"
-convert "$out/initial.png" -crop "$box" +repage "$work/before.png"
-convert "$out/screen.png" -crop "$box" +repage "$work/after.png"
-ink() { convert "$1" -colorspace gray -threshold 60% -format '%[fx:1-mean]' info:; }
-inkBefore=$(ink "$work/before.png")
-inkAfter=$(ink "$work/after.png")
-changed=$(compare -metric AE -fuzz 10% "$work/before.png" "$work/after.png" null: 2>&1 || true)
+letterDrawn() {
+  shoot "$out/screen.png" "$work/after.png" || return 1
+  inkAfter=$(ink "$work/after.png")
+  changed=$(compare -metric AE -fuzz 10% "$work/before.png" "$work/after.png" null: 2>&1 || true)
+  [[ $inkAfter =~ $number && $changed =~ $number ]] &&
+    awk -v a="$inkAfter" -v c="$changed" 'BEGIN { exit !(a > 0.02 && a < 0.6 && c > 2000) }'
+}
+waitFor 10 letterDrawn ||
+  fail "the text box does not show the letter: ink ${inkAfter:-unmeasured} (the letter's is between 0.02 and 0.6), ${changed:-unmeasured} pixels changed (more than 2000 expected)"
 echo "ink before $inkBefore, after $inkAfter; pixels changed: $changed"
-number='^[0-9.e+-]+$'
-[[ $inkAfter =~ $number && $changed =~ $number ]] || fail "could not measure the screenshots"
-awk -v a="$inkAfter" 'BEGIN { exit !(a > 0.02 && a < 0.6) }' ||
-  fail "the text box shows too little or too much ink for the letter ($inkAfter)"
-awk -v c="$changed" 'BEGIN { exit !(c > 2000) }' ||
-  fail "the text box looks the same as before the file was opened ($changed pixels changed)"
 
 # Wider and taller, the whole letter shows (the window for the README).
 x windowsize "$window" 700 560

@@ -13,24 +13,15 @@
 
 #include "platform/qt/qt_dialog_library.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/dialog_widgets.h"
 #include "tests/support/no_dialog_expected.h"
 
 using namespace comdlg;
+using testing_support::Press;
 using testing_support::WhenShown;
+using testing_support::WithText;
 
 namespace {
-
-QPushButton* buttonWithText(QWidget& dialog, const QString& text)
-{
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == text) return b;
-    return nullptr;
-}
-
-void press(QWidget& dialog, QDialogButtonBox::StandardButton which)
-{
-    dialog.findChild<QDialogButtonBox*>()->button(which)->click();
-}
 
 bool pickerVisible(QWidget& dialog)
 {
@@ -73,9 +64,9 @@ TEST(QtChooseColor, ThePickedColourAndANewCustomColourComeBack)
         start = d.currentColor();
         for (int i = 0; i < 16; ++i) shown[i] = QColorDialog::customColor(i);
         d.setCurrentColor(QColor(0x12, 0x34, 0x56));
-        buttonWithText(d, "&Add to Custom Colors")->click();
+        WithText<QPushButton>(d, "&Add to Custom Colors")->click();
         d.setCurrentColor(QColor(0xAB, 0xCD, 0xEF));
-        press(d, QDialogButtonBox::Ok);
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseColorA(&r.cc), 1);
     EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
@@ -97,8 +88,8 @@ TEST(QtChooseColor, CancelKeepsTheColourButNotTheOldCustomColours)
     ColorRequest r;
     WhenShown<QColorDialog>([&](QColorDialog& d) {
         d.setCurrentColor(QColor(0x11, 0x22, 0x33));
-        buttonWithText(d, "&Add to Custom Colors")->click();
-        press(d, QDialogButtonBox::Cancel);
+        WithText<QPushButton>(d, "&Add to Custom Colors")->click();
+        Press(d, QDialogButtonBox::Cancel);
     });
     EXPECT_EQ(QtLibrary().ChooseColorA(&r.cc), 0);
     EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
@@ -114,7 +105,7 @@ TEST(QtChooseColor, StartsBlackWithoutTheInitialColourFlag)
     QColor start;
     WhenShown<QColorDialog>([&](QColorDialog& d) {
         start = d.currentColor();
-        press(d, QDialogButtonBox::Ok);
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseColorA(&r.cc), 1);
     EXPECT_EQ(start, QColor(Qt::black));
@@ -142,12 +133,12 @@ TEST(QtChooseColor, FullOpenShowsWhereCustomColoursAreDefined)
         bool full = false, enabled = false, fullAfterClick = false;
         WhenShown<QColorDialog>([&](QColorDialog& d) {
             full = pickerVisible(d);
-            QPushButton* define = buttonWithText(d, "&Define Custom Colors >>");
+            QPushButton* define = WithText<QPushButton>(d, "&Define Custom Colors >>");
             ASSERT_NE(define, nullptr);
             enabled = define->isEnabled();
             if (enabled) define->click();
             fullAfterClick = pickerVisible(d);
-            press(d, QDialogButtonBox::Cancel);
+            Press(d, QDialogButtonBox::Cancel);
         });
         EXPECT_EQ(QtLibrary().ChooseColorA(&r.cc), 0);
         EXPECT_EQ(full, c.fullAtStart);

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QStringListModel>
 #include <QValidator>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -22,50 +24,22 @@
 
 #include "platform/qt/qt_dialog_library.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/dialog_widgets.h"
 #include "tests/support/no_dialog_expected.h"
 
 using namespace comdlg;
+using testing_support::ListWith;
+using testing_support::Press;
+using testing_support::Select;
+using testing_support::SizeEdit;
 using testing_support::WhenShown;
+using testing_support::WithText;
 
 namespace {
 
 // DejaVu Sans is installed with the build's fonts; its plain style is
 // called "Book", which Qt's dialog does not take for the plain one.
 const QString kFace = QStringLiteral("DejaVu Sans");
-
-QListView* listWith(QFontDialog& d, const QString& entry)
-{
-    for (QListView* list : d.findChildren<QListView*>())
-        if (auto* m = qobject_cast<QStringListModel*>(list->model()); m && m->stringList().contains(entry))
-            return list;
-    return nullptr;
-}
-
-void select(QListView* list, const QString& entry)
-{
-    ASSERT_NE(list, nullptr) << entry.toStdString();
-    auto* model = qobject_cast<QStringListModel*>(list->model());
-    list->setCurrentIndex(model->index(static_cast<int>(model->stringList().indexOf(entry))));
-}
-
-QLineEdit* sizeEdit(QFontDialog& d)
-{
-    for (QLineEdit* e : d.findChildren<QLineEdit*>())
-        if (qobject_cast<const QIntValidator*>(e->validator())) return e;
-    return nullptr;
-}
-
-QCheckBox* checkBox(QFontDialog& d, const QString& text)
-{
-    for (QCheckBox* b : d.findChildren<QCheckBox*>())
-        if (b->text() == text) return b;
-    return nullptr;
-}
-
-void press(QWidget& d, QDialogButtonBox::StandardButton which)
-{
-    d.findChild<QDialogButtonBox*>()->button(which)->click();
-}
 
 int pixels(double points) { return static_cast<int>(std::nearbyint(points * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72.0)); }
 
@@ -98,11 +72,11 @@ TEST(QtChooseFont, ThePickedFontFillsTheRecord)
         auto* color = d.findChild<QComboBox*>("textColor");
         ASSERT_NE(color, nullptr);
         colorAtStart = color->currentText();
-        select(listWith(d, "Bold"), "Bold");
-        sizeEdit(d)->setText("14");
-        checkBox(d, "&Underline")->click();
+        Select(ListWith(d, "Bold"), "Bold");
+        SizeEdit(d)->setText("14");
+        WithText<QCheckBox>(d, "&Underline")->click();
         color->setCurrentIndex(color->findText("Red"));
-        press(d, QDialogButtonBox::Ok);
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
@@ -136,6 +110,11 @@ TEST(QtChooseFont, StartsFromTheRecordAndKeepsItWhenNothingChanges)
         {"bold italic, the platform's 255 for true", 700, 255, 255, 255, 120, -16, BOLD_FONTTYPE | ITALIC_FONTTYPE, 120},
         {"weight 0 is the normal weight", 0, 0, 0, 0, 90, -12, REGULAR_FONTTYPE, 90},
         {"no point size: from the height", 400, 0, 0, 0, 0, -pixels(12), REGULAR_FONTTYPE, 120},
+        // Larger than Qt draws: shown capped, in its own style, and kept.
+        {"50000 points", 400, 0, 0, 0, 500000, -66667, REGULAR_FONTTYPE, 500000},
+        // Far more points than the size field holds in tenths: the dialog
+        // starts from the largest size the field can hand back.
+        {"a height beyond the size field", 400, 0, 0, 0, 0, INT_MIN, REGULAR_FONTTYPE, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +128,7 @@ TEST(QtChooseFont, StartsFromTheRecordAndKeepsItWhenNothingChanges)
         QFont shown;
         WhenShown<QFontDialog>([&](QFontDialog& d) {
             shown = d.currentFont();
-            press(d, QDialogButtonBox::Ok);
+            Press(d, QDialogButtonBox::Ok);
         });
         EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
         EXPECT_EQ(shown.family(), kFace);
@@ -174,15 +153,20 @@ TEST(QtChooseFont, EffectsOnlyWhenAsked)
     r.lf.lfUnderline = 1;
     bool effectsShown = true;
     bool colorOffered = true;
+    int sampleHeight = 0, lineHeight = 0;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
         for (QGroupBox* box : d.findChildren<QGroupBox*>())
             if (!box->findChildren<QCheckBox*>().isEmpty()) effectsShown = box->isVisible();
         colorOffered = d.findChild<QComboBox*>("textColor") != nullptr;
-        press(d, QDialogButtonBox::Ok);
+        // The sample shares a row with the hidden effects: it keeps room.
+        sampleHeight = d.findChild<QLineEdit*>("qt_fontDialog_sampleEdit")->height();
+        lineHeight = QFontMetrics(d.currentFont()).height();
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_FALSE(effectsShown);
     EXPECT_FALSE(colorOffered);
+    EXPECT_GT(sampleHeight, 2 * lineHeight);
     EXPECT_EQ(r.cf.rgbColors, 0x00800000u);
     EXPECT_EQ(r.lf.lfUnderline, 1);  // kept, though not offered
 }
@@ -191,7 +175,7 @@ TEST(QtChooseFont, AColourOutsideTheSixteenIsKept)
 {
     FontRequest r;
     r.cf.rgbColors = 0x00123456;
-    WhenShown<QFontDialog>([&](QFontDialog& d) { press(d, QDialogButtonBox::Ok); });
+    WhenShown<QFontDialog>([&](QFontDialog& d) { Press(d, QDialogButtonBox::Ok); });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(r.cf.rgbColors, 0x00123456u);
 }
@@ -206,18 +190,18 @@ TEST(QtChooseFont, SizesStayWithinTheLimits)
     bool refused = false;
     QString message;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
-        QListView* sizes = listWith(d, "11");
+        QListView* sizes = ListWith(d, "11");
         ASSERT_NE(sizes, nullptr);
         const QStringList all = qobject_cast<QStringListModel*>(sizes->model())->stringList();
         for (int row = 0; row < all.size(); ++row)
             if (!sizes->isRowHidden(row)) offered << all[row];
-        sizeEdit(d)->setText("20");
-        press(d, QDialogButtonBox::Ok);
+        SizeEdit(d)->setText("20");
+        Press(d, QDialogButtonBox::Ok);
         refused = d.isVisible();
         for (QLabel* l : d.findChildren<QLabel*>())
             if (l->isVisible() && l->text().startsWith("Size must")) message = l->text();
-        sizeEdit(d)->setText("11");
-        press(d, QDialogButtonBox::Ok);
+        SizeEdit(d)->setText("11");
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(offered, QStringList({"10", "11", "12"}));
@@ -231,8 +215,8 @@ TEST(QtChooseFont, CancelLeavesTheRecord)
     FontRequest r;
     const LOGFONT before = r.lf;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
-        select(listWith(d, "Bold"), "Bold");
-        press(d, QDialogButtonBox::Cancel);
+        Select(ListWith(d, "Bold"), "Bold");
+        Press(d, QDialogButtonBox::Cancel);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 0);
     EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
@@ -260,7 +244,7 @@ TEST(QtChooseFont, PrinterFontsNeedAPrinter)
         FontRequest r;
         r.cf.Flags = c.flags | CF_INITTOLOGFONTSTRUCT;
         r.cf.hDC = c.dc;
-        WhenShown<QFontDialog>([&](QFontDialog& d) { press(d, QDialogButtonBox::Ok); });
+        WhenShown<QFontDialog>([&](QFontDialog& d) { Press(d, QDialogButtonBox::Ok); });
         EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), c.result);
         EXPECT_EQ(r.cf.nFontType, REGULAR_FONTTYPE | c.type);
     }
@@ -306,8 +290,8 @@ TEST(QtChooseFont, FaceNamesStayWithinTheirField)
     r.lf.lfFaceName[LF_FACESIZE - 1] = static_cast<BYTE>(0xD9);
     QString startFamily;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
-        select(listWith(d, kFace), kFace);
-        press(d, QDialogButtonBox::Ok);
+        Select(ListWith(d, kFace), kFace);
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.lf.lfFaceName), LF_FACESIZE),
@@ -325,8 +309,8 @@ TEST(QtChooseFont, AFamilyNamedWithItsFoundryGivesThePlainFaceName)
     if (qualified.isEmpty()) GTEST_SKIP() << "no family here is made by several foundries";
     FontRequest r;
     WhenShown<QFontDialog>([&](QFontDialog& d) {
-        select(listWith(d, qualified), qualified);
-        press(d, QDialogButtonBox::Ok);
+        Select(ListWith(d, qualified), qualified);
+        Press(d, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(QtLibrary().ChooseFontA(&r.cf), 1);
     EXPECT_EQ(QString::fromStdString(faceOf(r.lf)), qualified.left(qualified.lastIndexOf(" [")));

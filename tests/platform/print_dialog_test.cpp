@@ -209,6 +209,68 @@ TEST(QtPrintDialog, PageRangeCopiesAndCollateComeBack)
     }
 }
 
+TEST(QtPrintDialog, CollateBoxStartsAsTheCallerSaysWithCopiesInView)
+{
+    const HGLOBAL collatedPdf = [] {
+        const HGLOBAL h = GlobalAlloc(sizeof(DEVMODE));
+        auto& d = *static_cast<DEVMODE*>(GlobalLockBlock(h));
+        std::strcpy(reinterpret_cast<char*>(d.dmDeviceName), "PDF");
+        d.dmFields = DM_COLLATE;
+        d.dmCollate = DMCOLLATE_TRUE;
+        GlobalUnlockBlock(h);
+        return h;
+    }();
+    struct Case {
+        const char* name;
+        DWORD flags;
+        HGLOBAL devMode;
+        bool ticked;
+    } cases[] = {
+        {"no collate flag", 0, 0, false},
+        {"collate flag", PD_COLLATE, 0, true},
+        {"a collated device mode", 0, collatedPdf, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PRINTDLG pd = NewPrintDlg(PD_USEDEVMODECOPIESANDCOLLATE | c.flags);
+        pd.hDevMode = c.devMode;
+        bool ticked = !c.ticked, copiesInView = false;
+        WhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
+            ticked = Child<QCheckBox>(dialog, "collate").isChecked();
+            copiesInView = Child<QSpinBox>(dialog, "copies").isVisible();
+            dialog.accept();
+        });
+        ASSERT_EQ(QtLibrary().PrintDlgA(&pd), 1);
+        EXPECT_EQ(ticked, c.ticked);
+        EXPECT_TRUE(copiesInView) << "not folded away behind the options button";
+        EXPECT_EQ(DevModeIn(pd.hDevMode).dmCollate, c.ticked ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
+    }
+}
+
+// The PDF printer is the one device here: it prints into a file, but that
+// is the user's choice of a file only where the box could be ticked.
+TEST(QtPrintDialog, PrintToFileIsTheBoxNotTheDevice)
+{
+    struct Case {
+        const char* name;
+        DWORD flags;
+        bool toFile;
+    } cases[] = {
+        {"box shown", 0, true},
+        {"box hidden", PD_HIDEPRINTTOFILE, false},
+        {"box disabled", PD_DISABLEPRINTTOFILE, false},
+        {"box hidden and disabled", PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE, false},
+        {"box hidden, disabled and ticked", PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE | PD_PRINTTOFILE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PRINTDLG pd = NewPrintDlg(c.flags);
+        WhenShown<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
+        ASSERT_EQ(QtLibrary().PrintDlgA(&pd), 1);
+        EXPECT_EQ((pd.Flags & PD_PRINTTOFILE) != 0, c.toFile);
+    }
+}
+
 TEST(QtPrintDialog, RangeChoicesAndLimits)
 {
     struct Case {

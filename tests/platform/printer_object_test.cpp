@@ -1,27 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
-#include <functional>
 
 #include "platform/dialogs/constants.h"
 #include "platform/qt/device_contexts.h"
 #include "platform/runtime/devices.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/printer_object.h"
+#include "tests/support/expect_runtime_error.h"
 
 using namespace comdlg;
 
 namespace {
-
-int32_t ErrorOf(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 TEST(PrinterObject, SettingsByNameReachTheRuntimesPrinter)
 {
@@ -65,9 +55,9 @@ TEST(PrinterObject, RefusesValuesAndNamesItDoesNotHave)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(rt::ToUtf8(c.name) + " " + rt::ToUtf8(c.value.ToText()));
-        EXPECT_EQ(ErrorOf([&] { printer->LetProperty(c.name, c.value); }), c.error);
+        EXPECT_RUNTIME_ERROR(printer->LetProperty(c.name, c.value), c.error);
     }
-    EXPECT_EQ(ErrorOf([&] { printer->GetProperty(u"Duplex"); }), rt::errNoSuchMember);
+    EXPECT_RUNTIME_ERROR(printer->GetProperty(u"Duplex"), rt::errNoSuchMember);
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ QRawFont iranSystemAt(bool bold, qreal pixels)
     return cache.back().raw;
 }
 
+}  // namespace
+
+void ReleaseSharedOutlines() { sharedOutlines().clear(); }
+
+namespace {
+
 // How a font of character set 0 shows byte b.
 char32_t latinCharacter(unsigned char b)
 {

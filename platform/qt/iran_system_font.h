@@ -66,6 +66,10 @@ private:
 // first paint of a text finds them rasterised already.
 void WarmGlyphCache(const CellFont& font, QImage::Format format);
 
+// The rasterised outlines are shared by the text boxes that use them; the
+// last text box to go lets them go, while the application still runs.
+void ReleaseSharedOutlines();
+
 // The outlines behind "Iran System" (regular or bold), from the resources.
 QByteArray IranSystemOutlines(bool bold);
 

@@ -36,6 +36,9 @@ void setBar(QScrollBar* bar, std::uint64_t max, std::uint64_t page, std::uint64_
     bar->setSingleStep(1);
 }
 
+// Text boxes alive: the last one to go releases the shared outlines.
+int liveViews = 0;
+
 // Glyphs of one run, with their positions.
 struct Run {
     QList<quint32> glyphs;
@@ -56,6 +59,7 @@ struct Run {
 
 TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    ++liveViews;
     QFont f(QString::fromLatin1(kIranSystemFamily));
     f.setPointSizeF(10.5);
     f.setWeight(QFont::Normal);
@@ -70,7 +74,10 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
     updateScrollBars();
 }
 
-TextView::~TextView() = default;
+TextView::~TextView()
+{
+    if (--liveViews == 0) ReleaseSharedOutlines();
+}
 
 void TextView::setBytes(std::string&& bytes)
 {

@@ -16,6 +16,7 @@
 #include "platform/qt/iran_system_font.h"
 #include "platform/qt/text_view.h"
 #include "platform/runtime/error.h"
+#include "tests/platform/text_render.h"
 #include "tests/support/expect_runtime_error.h"
 
 using namespace std::string_literals;
@@ -343,4 +344,29 @@ TEST(TextView, KeysBarsAndWheelScroll)
     key(&view, Qt::Key_End, Qt::ControlModifier);
     const QRectF caret = view.cellRect(LineNumber{1000}, 500);
     EXPECT_TRUE(view.viewport()->rect().contains(caret.topLeft().toPoint())) << caret.x() << "," << caret.y();
+}
+
+TEST(TextView, TheEndOfAVeryLongLineIsPaintedWhereItLies)
+{
+    // A megabyte on one line, TABs here and there, a full block at its end
+    // and nothing but blanks for a screen before it.
+    std::string line(1 << 20, 'x');
+    for (std::size_t i = 7; i < line.size(); i += 5003) line[i] = '\t';
+    std::fill(line.end() - 200, line.end(), ' ');
+    line.back() = '\xDB';
+    TextView view;
+    view.setBytes(std::string(line));
+    view.resize(400, 120);
+    view.show();
+    key(&view, Qt::Key_End, Qt::ControlModifier);
+    const rt::TextDocument& doc = view.document();
+    const rt::Line l = doc.line(LineNumber{0});
+    const rt::Cells last = doc.columnOf(l, ByteOffset{line.size() - 1});
+    const QImage image = text_render::paint(view);
+    EXPECT_TRUE(text_render::hasInk(image, view.cellRect(LineNumber{0}, last)));
+    // Blanks before it: no ink anywhere else on the line.
+    const QRectF before = view.cellRect(LineNumber{0}, view.firstVisibleColumn());
+    EXPECT_FALSE(text_render::hasInk(image, QRectF(before.left(), before.top(),
+                                                   view.cellRect(LineNumber{0}, last).left() - before.left() - 1,
+                                                   before.height())));
 }

@@ -69,6 +69,9 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(false);
+    // Cells run left to right, the text being in display order already,
+    // whatever the direction of the rest of the window.
+    setLayoutDirection(Qt::LeftToRight);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
     updateScrollBars();

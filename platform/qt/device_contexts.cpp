@@ -18,7 +18,7 @@ Table& table()
 // A printer is a paint device and must not outlive the application (a
 // static table would end after it): the contexts that callers kept end
 // while the application closes.
-void EndAllPrinterDCs() { Table().swap(table()); }
+void EndAllPrinterDCs() { table().clear(); }
 
 }  // namespace
 

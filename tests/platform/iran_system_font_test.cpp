@@ -43,8 +43,8 @@ std::string oneToALine(const std::vector<unsigned char>& bytes)
 
 TEST(IranSystemFont, EveryByteStandsForTheTablesShape)
 {
-    std::ifstream tsv(ZV_SHARED_DATA_DIR "/iran-system.tsv");
-    ASSERT_TRUE(tsv) << "the code page table is missing: " ZV_SHARED_DATA_DIR "/iran-system.tsv";
+    std::ifstream tsv(ZV_FIXTURES_DIR "/iran-system.tsv");
+    ASSERT_TRUE(tsv) << "the code page table is missing: " ZV_FIXTURES_DIR "/iran-system.tsv";
     std::map<int, char32_t> table;
     for (std::string line; std::getline(tsv, line);) {
         if (line.empty() || line[0] == '#') continue;

@@ -128,4 +128,11 @@ void UpdatePrinter(const rt::ObjectRef& printer, int16_t copies, int16_t orienta
     }
 }
 
+HandedBackBlocks::~HandedBackBlocks()
+{
+    // One block in both fields is freed once: the second free names no block.
+    comdlg::GlobalFree(devMode_);
+    if (devNames_ != devMode_) comdlg::GlobalFree(devNames_);
+}
+
 }  // namespace devmode

@@ -30,4 +30,24 @@ bool Transfer(comdlg::HGLOBAL block, DevModeRecord& target);
 void UpdatePrinter(const rt::ObjectRef& printer, int16_t copies, int16_t orientation,
                    int16_t paperSize, int16_t printQuality);
 
+// The device-mode and device-names blocks a dialog hands back. The
+// operations ask with none of their own (so every dialog starts from the
+// default printer), and so nothing is handed back to the next call either:
+// whatever the two fields hold when the operation ends, on any outcome, is
+// freed. Without this every confirmed dialog left two blocks behind.
+class HandedBackBlocks {
+public:
+    HandedBackBlocks(comdlg::HGLOBAL& devMode, comdlg::HGLOBAL& devNames)
+        : devMode_(devMode), devNames_(devNames)
+    {
+    }
+    ~HandedBackBlocks();
+    HandedBackBlocks(const HandedBackBlocks&) = delete;
+    HandedBackBlocks& operator=(const HandedBackBlocks&) = delete;
+
+private:
+    comdlg::HGLOBAL& devMode_;
+    comdlg::HGLOBAL& devNames_;
+};
+
 }  // namespace devmode

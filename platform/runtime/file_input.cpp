@@ -19,15 +19,15 @@ struct OpenFile {
     int64_t position = 0;
 };
 
-std::array<OpenFile, MaxFileNumber + 1>& files()
+std::array<OpenFile, kMaxFileNumber + 1>& files()
 {
-    static std::array<OpenFile, MaxFileNumber + 1> table;
+    static std::array<OpenFile, kMaxFileNumber + 1> table;
     return table;
 }
 
 OpenFile& slot(int32_t fileNumber)
 {
-    if (fileNumber < 1 || fileNumber > MaxFileNumber) Raise(errBadFileNameOrNumber);
+    if (fileNumber < 1 || fileNumber > kMaxFileNumber) Raise(errBadFileNameOrNumber);
     return files()[static_cast<std::size_t>(fileNumber)];
 }
 

@@ -11,7 +11,7 @@
 
 namespace rt {
 
-constexpr int32_t MaxFileNumber = 511;
+constexpr int32_t kMaxFileNumber = 511;
 
 // Opens the file named `pathName` for input as file number `fileNumber`
 // (1 to 511). Errors: 52 for an empty or malformed name or a number out of

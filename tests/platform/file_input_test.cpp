@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int32_t n = 1; n <= rt::MaxFileNumber; ++n) rt::Close(n);
+        for (int32_t n = 1; n <= rt::kMaxFileNumber; ++n) rt::Close(n);
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }

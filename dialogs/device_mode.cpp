@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/dialogs/library.h"
-#include "platform/dialogs/memory.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
 
@@ -96,13 +95,14 @@ bool Transfer(comdlg::HGLOBAL block, DevModeRecord& target)
 {
     // A confirmed dialog may come back without a device mode: keep what
     // the target held rather than read through a null address.
-    // A block too small to hold the fields would be read past its end.
-    if (block == 0 || comdlg::GlobalSize(block) < kTransferBytes) return false;
+    if (block == 0) return false;
     comdlg::DialogLibrary& library = comdlg::Library();
+    // A block too small to hold the fields would be read past its end.
+    if (library.GlobalSize(block) < kTransferBytes) return false;
     const void* source = library.GlobalLock(block);
     if (!source) return false;
     comdlg::DEVMODE image = ToImage(target);
-    comdlg::RtlMoveMemory(&image, source, kTransferBytes);
+    library.RtlMoveMemory(&image, source, kTransferBytes);
     library.GlobalUnlock(block);
     target = FromImage(image);
     return true;
@@ -131,8 +131,8 @@ void UpdatePrinter(const rt::ObjectRef& printer, int16_t copies, int16_t orienta
 HandedBackBlocks::~HandedBackBlocks()
 {
     // One block in both fields is freed once: the second free names no block.
-    comdlg::GlobalFree(devMode_);
-    if (devNames_ != devMode_) comdlg::GlobalFree(devNames_);
+    if (devMode_) library_.GlobalFree(devMode_);
+    if (devNames_ && devNames_ != devMode_) library_.GlobalFree(devNames_);
 }
 
 }  // namespace devmode

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dialogs/clsCommonDialog.h"
+#include "platform/dialogs/library.h"
 #include "platform/dialogs/records.h"
 #include "platform/runtime/object.h"
 
@@ -34,11 +35,12 @@ void UpdatePrinter(const rt::ObjectRef& printer, int16_t copies, int16_t orienta
 // operations ask with none of their own (so every dialog starts from the
 // default printer), and so nothing is handed back to the next call either:
 // whatever the two fields hold when the operation ends, on any outcome, is
-// freed. Without this every confirmed dialog left two blocks behind.
+// freed, through the library that handed them out. Without this every
+// confirmed dialog left two blocks behind.
 class HandedBackBlocks {
 public:
-    HandedBackBlocks(comdlg::HGLOBAL& devMode, comdlg::HGLOBAL& devNames)
-        : devMode_(devMode), devNames_(devNames)
+    HandedBackBlocks(comdlg::DialogLibrary& library, comdlg::HGLOBAL& devMode, comdlg::HGLOBAL& devNames)
+        : library_(library), devMode_(devMode), devNames_(devNames)
     {
     }
     ~HandedBackBlocks();
@@ -46,6 +48,7 @@ public:
     HandedBackBlocks& operator=(const HandedBackBlocks&) = delete;
 
 private:
+    comdlg::DialogLibrary& library_;
     comdlg::HGLOBAL& devMode_;
     comdlg::HGLOBAL& devNames_;
 };

@@ -42,8 +42,9 @@ bool clsCommonDialog::VBPageSetupDlg(ByRef<int32_t> Owner, ByRef<bool> DisableMa
     psd.rtMinMargin.bottom = rt::MulLong(*MinBottomMargin, factor);
     psd.rtMinMargin.right = rt::MulLong(*MinRightMargin, factor);
 
-    const devmode::HandedBackBlocks blocks(psd.hDevMode, psd.hDevNames);
-    if (static_cast<int16_t>(Library().PageSetupDlgA(&psd)) == 0) return false;
+    DialogLibrary& library = Library();
+    const devmode::HandedBackBlocks blocks(library, psd.hDevMode, psd.hDevNames);
+    if (static_cast<int16_t>(library.PageSetupDlgA(&psd)) == 0) return false;
 
     const auto back = [factor](LONG field) { return rt::CLng(static_cast<double>(field) / factor); };
     *TopMargin = back(psd.rtMargin.top);

@@ -39,7 +39,7 @@ bool clsCommonDialog::VBPrintDlg(ByRef<int32_t> hdc, ByRef<int32_t> PrintRange,
     pd.nMaxPage = 65535;
 
     DialogLibrary& library = Library();
-    const devmode::HandedBackBlocks blocks(pd.hDevMode, pd.hDevNames);
+    const devmode::HandedBackBlocks blocks(library, pd.hDevMode, pd.hDevNames);
     APIReturnValue = static_cast<int16_t>(library.PrintDlgA(&pd));
     if (APIReturnValue != 1) {
         ExtendedErrorValue = static_cast<int32_t>(library.CommDlgExtendedError());

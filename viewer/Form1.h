@@ -4,7 +4,7 @@
 // font "Iran System".
 #include "dialogs/clsCommonDialog.h"
 #include "platform/runtime/as_new.h"
-#include "platform/runtime/controls.h"
+#include "platform/gui/controls.h"
 #include "platform/runtime/text.h"
 
 class Form1 : public rt::Form {

@@ -2,7 +2,7 @@
 // Form1 is closed.
 #include <memory>
 
-#include "platform/runtime/application.h"
+#include "platform/gui/application.h"
 #include "viewer/Form1.h"
 
 int main()

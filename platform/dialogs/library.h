@@ -1,8 +1,9 @@
 #pragma once
 // The dialog library as the wrapper sees it: one virtual member per
-// platform function it calls. The product's implementation is the Qt one;
-// a test puts its double in place for a scope with
-// rt::ScopedService<comdlg::DialogLibrary>.
+// platform function it calls. The application installs its implementation
+// (the Qt one) as it starts; a test puts its double in place for a scope
+// with rt::ScopedService<comdlg::DialogLibrary>.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/dialogs/constants.h"
@@ -29,9 +30,22 @@ public:
     virtual COLORREF GetSysColor(int32_t index) = 0;
     virtual void* GlobalLock(HGLOBAL block) = 0;
     virtual BOOL GlobalUnlock(HGLOBAL block) = 0;
+    // 0 when freed; the handle itself when it names no block.
+    virtual HGLOBAL GlobalFree(HGLOBAL block) = 0;
+    // The block's size in bytes; 0 for a handle that names no block.
+    virtual std::size_t GlobalSize(HGLOBAL block) = 0;
+    // Copies count bytes; the two ranges may overlap.
+    virtual void RtlMoveMemory(void* destination, const void* source, std::size_t count) = 0;
 };
 
-// The library in force: a test's double while one is in place, else Qt's.
+// The library in force: a test's double while one is in place, else the
+// one the application installed. With neither: error 91, as for an object
+// variable that was never set.
 DialogLibrary& Library();
 
 }  // namespace comdlg
+
+namespace rt {
+template <>
+ServiceSlot<comdlg::DialogLibrary>& ServiceSlot<comdlg::DialogLibrary>::Get();
+}  // namespace rt

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/runtime/handles.h"
+
 namespace comdlg {
 
 using BYTE = uint8_t;
@@ -20,10 +22,10 @@ using DWORD = uint32_t;
 using LONG = int32_t;
 using INT = int32_t;
 using BOOL = int32_t;
-using HWND = int32_t;
-using HDC = int32_t;
-using HGLOBAL = int32_t;
-using HINSTANCE = int32_t;
+using rt::HDC;
+using rt::HGLOBAL;
+using rt::HINSTANCE;
+using rt::HWND;
 using LPARAM = int32_t;
 using COLORREF = uint32_t;
 using LPCSTR = const char*;

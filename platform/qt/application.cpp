@@ -1,8 +1,10 @@
 // Starting the program on Qt.
-#include "platform/runtime/application.h"
+#include "platform/gui/application.h"
 
 #include <QApplication>
 #include <QSettings>
+
+#include "platform/qt/services.h"
 
 namespace rt {
 
@@ -22,6 +24,8 @@ int Run(const std::function<std::unique_ptr<Form>()>& createStartupForm)
     // can be made, and none is read either.
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
+
+    qt::InstallServices();
 
     std::unique_ptr<Form> form = createStartupForm();
     form->Show();

@@ -15,7 +15,7 @@
 #include "platform/qt/dialog_runner.h"
 #include "platform/qt/qt_dialog_library.h"
 
-namespace comdlg {
+namespace comdlg::qt {
 namespace {
 
 struct PaletteEntry {
@@ -171,4 +171,4 @@ COLORREF QtDialogLibrary::GetSysColor(int32_t index)
     return ToColorRef(QApplication::palette().color(e.group, e.role));
 }
 
-}  // namespace comdlg
+}  // namespace comdlg::qt

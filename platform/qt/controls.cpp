@@ -1,5 +1,5 @@
 // The runtime's window and controls on Qt widgets.
-#include "platform/runtime/controls.h"
+#include "platform/gui/controls.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -18,8 +18,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 
-namespace rt {
-
+namespace rt::qt {
 namespace {
 
 class FormWindow final : public QWidget {
@@ -52,21 +51,12 @@ QString toQString(std::u16string_view text)
 }
 
 }  // namespace
+}  // namespace rt::qt
 
-double TwipsPerPixelX(const QWidget& widget)
-{
-    const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
-    return 1440.0 / screen->logicalDotsPerInchX();
-}
-
-double TwipsPerPixelY(const QWidget& widget)
-{
-    const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
-    return 1440.0 / screen->logicalDotsPerInchY();
-}
+namespace rt {
 
 struct FormPeer {
-    QPointer<FormWindow> window;
+    QPointer<qt::FormWindow> window;
 };
 
 struct ControlPeer {
@@ -90,13 +80,13 @@ Control::~Control()
 void Control::Move(double left, double top, double width, double height)
 {
     const QWidget& window = *form_.peer_->window;
-    const double x = TwipsPerPixelX(window), y = TwipsPerPixelY(window);
-    toPixels(left, x, true);
-    toPixels(top, y, true);
-    toPixels(width, x, false);
-    toPixels(height, y, false);
-    toPixels(left + width, x, true);
-    toPixels(top + height, y, true);
+    const double x = qt::TwipsPerPixelX(window), y = qt::TwipsPerPixelY(window);
+    qt::toPixels(left, x, true);
+    qt::toPixels(top, y, true);
+    qt::toPixels(width, x, false);
+    qt::toPixels(height, y, false);
+    qt::toPixels(left + width, x, true);
+    qt::toPixels(top + height, y, true);
     left_ = left;
     top_ = top;
     width_ = width;
@@ -114,10 +104,10 @@ void Control::SetHeight(double twips) { Move(left_, top_, width_, twips); }
 void Control::place()
 {
     const QWidget& window = *form_.peer_->window;
-    const double x = TwipsPerPixelX(window), y = TwipsPerPixelY(window);
-    const int left = toPixels(left_, x, true), top = toPixels(top_, y, true);
-    peer_->widget->setGeometry(left, top, toPixels(left_ + width_, x, true) - left,
-                               toPixels(top_ + height_, y, true) - top);
+    const double x = qt::TwipsPerPixelX(window), y = qt::TwipsPerPixelY(window);
+    const int left = qt::toPixels(left_, x, true), top = qt::toPixels(top_, y, true);
+    peer_->widget->setGeometry(left, top, qt::toPixels(left_ + width_, x, true) - left,
+                               qt::toPixels(top_ + height_, y, true) - top);
 }
 
 int16_t Control::TabIndex() const
@@ -163,7 +153,7 @@ CommandButton::~CommandButton() = default;
 
 void CommandButton::SetCaption(const Text& caption)
 {
-    static_cast<QPushButton&>(*peer().widget).setText(toQString(caption));
+    static_cast<QPushButton&>(*peer().widget).setText(qt::toQString(caption));
     caption_ = caption;
 }
 
@@ -217,7 +207,7 @@ void TextBox::SetFontSize(double points)
 void TextBox::applyFont()
 {
     QFont font = peer().widget->font();
-    font.setFamily(toQString(fontName_));
+    font.setFamily(qt::toQString(fontName_));
     font.setPointSizeF(fontSize_);
     peer().widget->setFont(font);
 }
@@ -226,13 +216,13 @@ void TextBox::applyFont()
 
 Form::Form() : peer_(std::make_unique<FormPeer>())
 {
-    peer_->window = new FormWindow(*this);
-    hWnd_ = RegisterWindow(peer_->window);
+    peer_->window = new qt::FormWindow(*this);
+    hWnd_ = qt::RegisterWindow(peer_->window);
 }
 
 Form::~Form()
 {
-    UnregisterWindow(peer_->window);
+    qt::UnregisterWindow(peer_->window);
     delete peer_->window.data();
 }
 
@@ -240,21 +230,21 @@ void Form::SetCaption(const Text& caption)
 {
     // Qt reads "[*]" as the place of a modified mark and drops it; doubled,
     // it is shown as written (a file may well be named so).
-    QString title = toQString(caption);
+    QString title = qt::toQString(caption);
     title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     peer_->window->setWindowTitle(title);
     caption_ = caption;
 }
 
-double Form::ScaleWidth() const { return peer_->window->width() * TwipsPerPixelX(*peer_->window); }
+double Form::ScaleWidth() const { return peer_->window->width() * qt::TwipsPerPixelX(*peer_->window); }
 
-double Form::ScaleHeight() const { return peer_->window->height() * TwipsPerPixelY(*peer_->window); }
+double Form::ScaleHeight() const { return peer_->window->height() * qt::TwipsPerPixelY(*peer_->window); }
 
 void Form::SetClientSize(double width, double height)
 {
-    FormWindow& window = *peer_->window;
-    const int w = toPixels(width, TwipsPerPixelX(window), false);
-    const int h = toPixels(height, TwipsPerPixelY(window), false);
+    qt::FormWindow& window = *peer_->window;
+    const int w = qt::toPixels(width, qt::TwipsPerPixelX(window), false);
+    const int h = qt::toPixels(height, qt::TwipsPerPixelY(window), false);
     window.resize(w, h);
 }
 
@@ -269,7 +259,7 @@ void Form::SetIcon(std::string_view imageBytes)
 
 void Form::Show()
 {
-    FormWindow& window = *peer_->window;
+    qt::FormWindow& window = *peer_->window;
     for (Control* control : tabOrder_) {
         if (control->peer_->widget->focusPolicy() & Qt::TabFocus) {
             control->peer_->widget->setFocus(Qt::OtherFocusReason);

@@ -4,10 +4,10 @@
 #include <QPrinter>
 #include <map>
 
-namespace rt {
+namespace rt::qt {
 namespace {
 
-using Table = std::map<comdlg::HDC, std::unique_ptr<QPrinter>>;
+using Table = std::map<HDC, std::unique_ptr<QPrinter>>;
 
 Table& table()
 {
@@ -22,28 +22,28 @@ void EndAllPrinterDCs() { table().clear(); }
 
 }  // namespace
 
-comdlg::HDC CreatePrinterDC(std::unique_ptr<QPrinter> printer)
+HDC CreatePrinterDC(std::unique_ptr<QPrinter> printer)
 {
     // Apart from the window handles, and never reused, so a stale handle
     // cannot name a newer printer.
-    static comdlg::HDC next = 0x20000;
+    static HDC next = 0x20000;
     static const bool endsWithTheApplication = [] {
         qAddPostRoutine(EndAllPrinterDCs);
         return true;
     }();
     (void)endsWithTheApplication;
-    const comdlg::HDC dc = next;
+    const HDC dc = next;
     next += 0x10;
     table()[dc] = std::move(printer);
     return dc;
 }
 
-QPrinter* PrinterFromDC(comdlg::HDC dc)
+QPrinter* PrinterFromDC(HDC dc)
 {
     auto it = table().find(dc);
     return it == table().end() ? nullptr : it->second.get();
 }
 
-bool DeleteDC(comdlg::HDC dc) { return table().erase(dc) == 1; }
+bool DeleteDC(HDC dc) { return table().erase(dc) == 1; }
 
-}  // namespace rt
+}  // namespace rt::qt

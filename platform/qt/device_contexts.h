@@ -4,16 +4,16 @@
 // A handle stays valid until it is deleted.
 #include <memory>
 
-#include "platform/dialogs/records.h"
+#include "platform/runtime/handles.h"
 
 class QPrinter;
 
-namespace rt {
+namespace rt::qt {
 
-comdlg::HDC CreatePrinterDC(std::unique_ptr<QPrinter> printer);
+HDC CreatePrinterDC(std::unique_ptr<QPrinter> printer);
 // The printer behind a handle; null for 0, an unknown or a deleted handle.
-QPrinter* PrinterFromDC(comdlg::HDC dc);
+QPrinter* PrinterFromDC(HDC dc);
 // False for a handle that names no device context.
-bool DeleteDC(comdlg::HDC dc);
+bool DeleteDC(HDC dc);
 
-}  // namespace rt
+}  // namespace rt::qt

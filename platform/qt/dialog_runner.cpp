@@ -9,7 +9,7 @@ namespace rt {
 
 int RunDialog(QDialog& dialog, comdlg::HWND owner)
 {
-    if (QWidget* parent = WindowFromHandle(owner)) {
+    if (QWidget* parent = qt::WindowFromHandle(owner)) {
         dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
         dialog.setWindowModality(Qt::WindowModal);
         return dialog.exec();

@@ -19,7 +19,7 @@
 #include "platform/qt/qt_dialog_library.h"
 #include "platform/runtime/text.h"
 
-namespace comdlg {
+namespace comdlg::qt {
 namespace {
 
 // One pair of the caller's filter list: what the list shows, and the
@@ -299,4 +299,4 @@ int16_t QtDialogLibrary::GetFileTitleA(LPCSTR lpszFile, LPSTR lpszTitle, WORD cc
     return 0;
 }
 
-}  // namespace comdlg
+}  // namespace comdlg::qt

@@ -25,7 +25,7 @@
 #include "platform/qt/dialog_runner.h"
 #include "platform/qt/qt_dialog_library.h"
 
-namespace comdlg {
+namespace comdlg::qt {
 namespace {
 
 double screenDpiY()
@@ -389,4 +389,4 @@ BOOL QtDialogLibrary::ChooseFontA(CHOOSEFONT* cf)
     return 1;
 }
 
-}  // namespace comdlg
+}  // namespace comdlg::qt

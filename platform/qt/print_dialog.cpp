@@ -22,7 +22,7 @@
 #include "platform/qt/printers.h"
 #include "platform/qt/qt_dialog_library.h"
 
-namespace comdlg {
+namespace comdlg::qt {
 namespace {
 
 // Runs `adjust` once, when the dialog is first shown and Qt has built its
@@ -72,7 +72,7 @@ std::unique_ptr<QPrinter> StartingPrinter(HGLOBAL devMode, HGLOBAL devNames, DWO
             error = CDERR_MEMLOCKFAILURE;
             return nullptr;
         }
-        name = rt::DeviceNameFromBlock(devNames);
+        name = rt::qt::DeviceNameFromBlock(devNames);
     }
     DEVMODE dm{};
     if (devMode) {
@@ -86,9 +86,9 @@ std::unique_ptr<QPrinter> StartingPrinter(HGLOBAL devMode, HGLOBAL devNames, DWO
         GlobalUnlockBlock(devMode);
         // A block that ends before dmFields describes no field.
         if (size < offsetof(DEVMODE, dmOrientation)) dm.dmFields = 0;
-        if (name.isEmpty()) name = rt::DeviceNameFromDevMode(dm);
+        if (name.isEmpty()) name = rt::qt::DeviceNameFromDevMode(dm);
     }
-    auto printer = name.isEmpty() ? rt::NewDefaultPrinter() : rt::NewNamedPrinter(name);
+    auto printer = name.isEmpty() ? rt::qt::NewDefaultPrinter() : rt::qt::NewNamedPrinter(name);
     if (!printer) {
         error = PDERR_PRINTERNOTFOUND;
         return nullptr;
@@ -96,18 +96,18 @@ std::unique_ptr<QPrinter> StartingPrinter(HGLOBAL devMode, HGLOBAL devNames, DWO
     // Qt's printers start collated; the platform's start with uncollated
     // copies unless the device mode or the caller says otherwise.
     printer->setCollateCopies(false);
-    rt::ApplyDevMode(dm, *printer);
-    if (rt::IsPdfPrinter(*printer) && printer->outputFileName().isEmpty())
+    rt::qt::ApplyDevMode(dm, *printer);
+    if (rt::qt::IsPdfPrinter(*printer) && printer->outputFileName().isEmpty())
         printer->setOutputFileName(QDir::home().filePath(QStringLiteral("print.pdf")));
     return printer;
 }
 
 // The device mode and device names blocks a confirmed dialog hands back;
 // false, with neither left allocated, when memory cannot be had.
-bool NewBlocks(const QPrinter& printer, rt::CopiesInDeviceMode copies, HGLOBAL& devMode, HGLOBAL& devNames)
+bool NewBlocks(const QPrinter& printer, rt::qt::CopiesInDeviceMode copies, HGLOBAL& devMode, HGLOBAL& devNames)
 {
-    devMode = rt::NewDevModeBlock(rt::DevModeOf(printer, copies));
-    devNames = rt::NewDevNamesBlock(printer);
+    devMode = rt::qt::NewDevModeBlock(rt::qt::DevModeOf(printer, copies));
+    devNames = rt::qt::NewDevNamesBlock(printer);
     if (devMode && devNames) return true;
     GlobalFree(devMode);
     GlobalFree(devNames);
@@ -285,7 +285,7 @@ BOOL QtDialogLibrary::PrintDlgA(PRINTDLG* pd)
         // The flag is the print-to-file box. With no printer installed the
         // PDF file is the one device there is, not a choice of the user's:
         // where the caller hid or locked the box, it stays as the caller set it.
-        const bool toFile = rt::IsPdfPrinter(*printer) || !printer->outputFileName().isEmpty();
+        const bool toFile = rt::qt::IsPdfPrinter(*printer) || !printer->outputFileName().isEmpty();
         const bool boxUsable = !(in & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE));
         if (toFile && (boxUsable || (in & PD_PRINTTOFILE))) out |= PD_PRINTTOFILE;
     }
@@ -300,7 +300,7 @@ BOOL QtDialogLibrary::PrintDlgA(PRINTDLG* pd)
         if (printer->collateCopies() && !returnDefault) out |= PD_COLLATE;
     }
     HGLOBAL devMode = 0, devNames = 0;
-    if (!NewBlocks(*printer, copiesInDevMode ? rt::CopiesInDeviceMode::Yes : rt::CopiesInDeviceMode::No,
+    if (!NewBlocks(*printer, copiesInDevMode ? rt::qt::CopiesInDeviceMode::Yes : rt::qt::CopiesInDeviceMode::No,
                    devMode, devNames))
         return fail(CDERR_MEMALLOCFAILURE);
     HDC dc = 0;
@@ -309,7 +309,7 @@ BOOL QtDialogLibrary::PrintDlgA(PRINTDLG* pd)
             printer->setCopyCount(1);
             printer->setCollateCopies(false);
         }
-        dc = rt::CreatePrinterDC(std::move(printer));
+        dc = rt::qt::CreatePrinterDC(std::move(printer));
         if (!dc) {
             GlobalFree(devMode);
             GlobalFree(devNames);
@@ -391,10 +391,10 @@ BOOL QtDialogLibrary::PageSetupDlgA(PAGESETUPDLG* psd)
                  (metric ? PSD_INHUNDREDTHSOFMILLIMETERS : PSD_INTHOUSANDTHSOFINCHES);
 
     HGLOBAL devMode = 0, devNames = 0;
-    if (!NewBlocks(*printer, rt::CopiesInDeviceMode::Yes, devMode, devNames)) return fail(CDERR_MEMALLOCFAILURE);
+    if (!NewBlocks(*printer, rt::qt::CopiesInDeviceMode::Yes, devMode, devNames)) return fail(CDERR_MEMALLOCFAILURE);
     psd->hDevMode = devMode;
     psd->hDevNames = devNames;
     return 1;
 }
 
-}  // namespace comdlg
+}  // namespace comdlg::qt

@@ -1,4 +1,4 @@
-#include "platform/runtime/printer_object.h"
+#include "platform/gui/printer_object.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,7 +12,7 @@
 #include "platform/runtime/devices.h"
 #include "platform/runtime/error.h"
 
-namespace rt {
+namespace rt::qt {
 namespace {
 
 bool Is(std::u16string_view name, const char* property)
@@ -72,10 +72,13 @@ private:
 };
 
 }  // namespace
+}  // namespace rt::qt
+
+namespace rt {
 
 ObjectRef PrinterObject()
 {
-    static const ObjectRef object = std::make_shared<RuntimePrinterObject>();
+    static const ObjectRef object = std::make_shared<qt::RuntimePrinterObject>();
     return object;
 }
 

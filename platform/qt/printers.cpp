@@ -11,7 +11,7 @@
 #include "platform/dialogs/constants.h"
 #include "platform/dialogs/memory.h"
 
-namespace rt {
+namespace rt::qt {
 namespace {
 
 using namespace comdlg;
@@ -222,4 +222,4 @@ QString DeviceNameFromBlock(HGLOBAL devNames)
 
 QString DeviceNameFromDevMode(const DEVMODE& devMode) { return GetName(devMode.dmDeviceName); }
 
-}  // namespace rt
+}  // namespace rt::qt

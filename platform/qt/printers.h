@@ -10,7 +10,7 @@
 class QPageSize;
 class QPrinter;
 
-namespace rt {
+namespace rt::qt {
 
 // The device name of the PDF printer, offered where no printer is installed.
 inline constexpr char kPdfPrinterName[] = "PDF";
@@ -49,4 +49,4 @@ comdlg::HGLOBAL NewDevNamesBlock(const QPrinter& printer);
 QString DeviceNameFromBlock(comdlg::HGLOBAL devNames);
 QString DeviceNameFromDevMode(const comdlg::DEVMODE& devMode);
 
-}  // namespace rt
+}  // namespace rt::qt

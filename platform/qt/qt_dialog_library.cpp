@@ -2,7 +2,7 @@
 
 #include "platform/dialogs/memory.h"
 
-namespace comdlg {
+namespace comdlg::qt {
 
 QtDialogLibrary& QtLibrary()
 {
@@ -10,15 +10,17 @@ QtDialogLibrary& QtLibrary()
     return library;
 }
 
-DialogLibrary& Library()
-{
-    if (DialogLibrary* replacement = rt::ServiceSlot<DialogLibrary>::Override()) return *replacement;
-    return QtLibrary();
-}
-
 DWORD QtDialogLibrary::CommDlgExtendedError() { return lastError_; }
 
+// Movable blocks are the platform's own table, the same with any dialogs.
 void* QtDialogLibrary::GlobalLock(HGLOBAL block) { return GlobalLockBlock(block); }
 BOOL QtDialogLibrary::GlobalUnlock(HGLOBAL block) { return GlobalUnlockBlock(block); }
+HGLOBAL QtDialogLibrary::GlobalFree(HGLOBAL block) { return comdlg::GlobalFree(block); }
+std::size_t QtDialogLibrary::GlobalSize(HGLOBAL block) { return comdlg::GlobalSize(block); }
 
-}  // namespace comdlg
+void QtDialogLibrary::RtlMoveMemory(void* destination, const void* source, std::size_t count)
+{
+    comdlg::RtlMoveMemory(destination, source, count);
+}
+
+}  // namespace comdlg::qt

@@ -3,7 +3,7 @@
 // behaves the same everywhere and tests can drive it offscreen.
 #include "platform/dialogs/library.h"
 
-namespace comdlg {
+namespace comdlg::qt {
 
 class QtDialogLibrary final : public DialogLibrary {
 public:
@@ -18,6 +18,9 @@ public:
     COLORREF GetSysColor(int32_t index) override;
     void* GlobalLock(HGLOBAL block) override;
     BOOL GlobalUnlock(HGLOBAL block) override;
+    HGLOBAL GlobalFree(HGLOBAL block) override;
+    std::size_t GlobalSize(HGLOBAL block) override;
+    void RtlMoveMemory(void* destination, const void* source, std::size_t count) override;
 
     // Each dialog call records its outcome here: 0 after success or cancel.
     void SetExtendedError(DWORD code) { lastError_ = code; }
@@ -28,6 +31,7 @@ private:
     DWORD lastError_ = 0;
 };
 
+// The one Qt library, which rt::qt::InstallServices installs.
 QtDialogLibrary& QtLibrary();
 
-}  // namespace comdlg
+}  // namespace comdlg::qt

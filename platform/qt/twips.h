@@ -3,9 +3,9 @@
 // inch, so that twips and a font's points agree on the screen.
 class QWidget;
 
-namespace rt {
+namespace rt::qt {
 
 double TwipsPerPixelX(const QWidget& widget);
 double TwipsPerPixelY(const QWidget& widget);
 
-}  // namespace rt
+}  // namespace rt::qt

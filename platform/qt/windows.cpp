@@ -4,23 +4,23 @@
 #include <QWidget>
 #include <map>
 
-namespace rt {
+namespace rt::qt {
 namespace {
 
-std::map<comdlg::HWND, QPointer<QWidget>>& table()
+std::map<HWND, QPointer<QWidget>>& table()
 {
-    static std::map<comdlg::HWND, QPointer<QWidget>> t;
+    static std::map<HWND, QPointer<QWidget>> t;
     return t;
 }
 
 }  // namespace
 
-comdlg::HWND RegisterWindow(QWidget* window)
+HWND RegisterWindow(QWidget* window)
 {
-    static comdlg::HWND next = 0x10000;
+    static HWND next = 0x10000;
     for (auto& [handle, widget] : table())
         if (widget == window) return handle;
-    const comdlg::HWND handle = next;
+    const HWND handle = next;
     next += 0x10;
     table()[handle] = window;
     return handle;
@@ -32,10 +32,10 @@ void UnregisterWindow(QWidget* window)
         it = (it->second == window || it->second.isNull()) ? table().erase(it) : std::next(it);
 }
 
-QWidget* WindowFromHandle(comdlg::HWND handle)
+QWidget* WindowFromHandle(HWND handle)
 {
     auto it = table().find(handle);
     return it == table().end() ? nullptr : it->second.data();
 }
 
-}  // namespace rt
+}  // namespace rt::qt

@@ -1,27 +1,43 @@
 #pragma once
-// A replaceable service: the product's default implementation, or for a
-// scope an instance that a test puts in its place.
+// A replaceable service: the implementation that the application installs
+// as it starts, or for a scope one that a test puts in its place.
+//
+// Each service has one slot, defined in the service's own source file (a
+// specialisation of ServiceSlot<Service>::Get, declared in its header), so
+// the library that declares a service also holds its slot, whichever layer
+// supplies the implementation.
 namespace rt {
+
+template <class Service>
+class ScopedService;
 
 template <class Service>
 class ServiceSlot {
 public:
-    static Service*& Override()
-    {
-        static Service* current = nullptr;
-        return current;
-    }
+    static ServiceSlot& Get();
+
+    // A test's replacement while one is in place, else the installed
+    // implementation; null when there is neither.
+    Service* Current() const { return replacement_ ? replacement_ : installed_; }
+    // The product's implementation; it must outlive every use.
+    void Install(Service& service) { installed_ = &service; }
+
+private:
+    friend class ScopedService<Service>;
+
+    Service* installed_ = nullptr;
+    Service* replacement_ = nullptr;
 };
 
 // While alive, `replacement` stands in for the service; scopes nest.
 template <class Service>
 class ScopedService {
 public:
-    explicit ScopedService(Service& replacement) : previous_(ServiceSlot<Service>::Override())
+    explicit ScopedService(Service& replacement) : previous_(ServiceSlot<Service>::Get().replacement_)
     {
-        ServiceSlot<Service>::Override() = &replacement;
+        ServiceSlot<Service>::Get().replacement_ = &replacement;
     }
-    ~ScopedService() { ServiceSlot<Service>::Override() = previous_; }
+    ~ScopedService() { ServiceSlot<Service>::Get().replacement_ = previous_; }
     ScopedService(const ScopedService&) = delete;
     ScopedService& operator=(const ScopedService&) = delete;
 

@@ -1,45 +1,24 @@
 // The device-mode and device-names blocks that the print and page setup
 // dialogs hand back: read, then freed, so a hundred dialogs hold no memory.
+// The same on Qt's dialogs: tests/dialogs_qt/handed_back_blocks_qt_test.cpp.
 #include <gtest/gtest.h>
 
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <ostream>
-#include <vector>
 
 #include "dialogs/clsCommonDialog.h"
 #include "platform/dialogs/memory.h"
-#include "platform/qt/device_contexts.h"
-#include "platform/qt/qt_dialog_library.h"
-#include "tests/support/dialog_driver.h"
 #include "tests/support/dialog_library_double.h"
+#include "tests/support/handed_back_blocks.h"
 
 using namespace comdlg;
 using testing_support::DialogLibraryDouble;
-using testing_support::WhenShown;
+using testing_support::HandedBack;
 
 namespace {
 
 constexpr int kDialogs = 100;
-
-// Every block a dialog handed back, to see which of them are still live.
-struct HandedBack {
-    std::vector<HGLOBAL> blocks;
-
-    void Note(HGLOBAL devMode, HGLOBAL devNames)
-    {
-        for (HGLOBAL h : {devMode, devNames})
-            if (h) blocks.push_back(h);
-    }
-    // The blocks handed out here are never empty, so a size means a block.
-    long Live() const
-    {
-        return std::count_if(blocks.begin(), blocks.end(), [](HGLOBAL h) { return GlobalSize(h) != 0; });
-    }
-};
 
 HGLOBAL DevMode(int16_t copies, int16_t orientation)
 {
@@ -146,51 +125,6 @@ TEST(BlocksOnTheDouble, OnlyTheBlocksOfTheCallAreFreed)
     EXPECT_EQ(d->dmCopies, 2);
     GlobalUnlockBlock(mine);
     GlobalFree(mine);
-}
-
-// The real Qt dialogs, offscreen (the PDF printer), each confirmed: the
-// double only passes the calls on to Qt's library and notes the blocks.
-struct BlocksOnQt : ::testing::Test {
-    DialogLibraryDouble library;
-    clsCommonDialog dialog;
-    HandedBack handed;
-};
-
-TEST_F(BlocksOnQt, ConfirmedPrintDialogsLeaveNoBlockLive)
-{
-    library.onPrintDlg = [this](PRINTDLG* pd) {
-        const BOOL result = QtLibrary().PrintDlgA(pd);
-        handed.Note(pd->hDevMode, pd->hDevNames);
-        return result;
-    };
-    for (int i = 0; i < kDialogs; ++i) {
-        SCOPED_TRACE(i);
-        WhenShown<QPrintDialog>([](QPrintDialog& d) { d.accept(); });
-        int32_t hdc = 0;
-        ASSERT_TRUE(dialog.VBPrintDlg(hdc));
-        EXPECT_TRUE(rt::DeleteDC(hdc)) << "the caller's device context";
-    }
-    ASSERT_EQ(handed.blocks.size(), 2u * kDialogs) << "Qt hands back both blocks";
-    EXPECT_EQ(handed.Live(), 0);
-}
-
-TEST_F(BlocksOnQt, ConfirmedPageSetupDialogsLeaveNoBlockLive)
-{
-    library.onPageSetupDlg = [this](PAGESETUPDLG* psd) {
-        const BOOL result = QtLibrary().PageSetupDlgA(psd);
-        handed.Note(psd->hDevMode, psd->hDevNames);
-        return result;
-    };
-    for (int i = 0; i < kDialogs; ++i) {
-        SCOPED_TRACE(i);
-        WhenShown<QPageSetupDialog>([](QPageSetupDialog& d) { d.accept(); });
-        int32_t orientation = 0;
-        ASSERT_TRUE(dialog.VBPageSetupDlg(0, false, false, false, false, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                          orientation));
-        EXPECT_NE(orientation, 0) << "the block was read before it went";
-    }
-    ASSERT_EQ(handed.blocks.size(), 2u * kDialogs) << "Qt hands back both blocks";
-    EXPECT_EQ(handed.Live(), 0);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST_F(PageSetupDialogTest, DeviceModeCodesComeBackAndReachThePrinterInOrder)
         EXPECT_EQ(printer->puts[1], std::make_pair(std::u16string(u"Orientation"), rt::Variant(c.orientation)));
         EXPECT_EQ(printer->puts[2], std::make_pair(std::u16string(u"PaperSize"), rt::Variant(c.paper)));
         EXPECT_EQ(printer->puts[3], std::make_pair(std::u16string(u"PrintQuality"), rt::Variant(c.quality)));
-        EXPECT_EQ(library.log, "PageSetupDlgA;GlobalLock;GlobalUnlock;");
+        EXPECT_EQ(library.log, "PageSetupDlgA;GlobalSize;GlobalLock;RtlMoveMemory;GlobalUnlock;GlobalFree;");
         EXPECT_EQ(dialog.ExtendedError(), 0);
         EXPECT_EQ(clsCommonDialogAccess::PrinterSettings(dialog).dmOrientation, DMORIENT_PORTRAIT);
         EXPECT_EQ(clsCommonDialogAccess::PrinterSettings(dialog).dmCopies, 4);

@@ -239,7 +239,7 @@ TEST_F(PrintDialogTest, CopiesAndCollateReachAPrinterObjectThatLacksAProperty)
     const DevModeRecord& settings = clsCommonDialogAccess::PrinterSettings(dialog);
     EXPECT_EQ(settings.dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(settings.dmPaperSize, DMPAPER_A4);
-    EXPECT_EQ(library.log, "PrintDlgA;GlobalLock;GlobalUnlock;");
+    EXPECT_EQ(library.log, "PrintDlgA;GlobalSize;GlobalLock;RtlMoveMemory;GlobalUnlock;GlobalFree;");
 }
 
 TEST_F(PrintDialogTest, CollateOnlyForOne)
@@ -299,7 +299,7 @@ TEST_F(PrintDialogTest, CancelAndFailureLeaveEverythingAsPassed)
                                        printToFile, collate, false, 0, object));
         EXPECT_EQ(dialog.APIReturn(), 0);
         EXPECT_EQ(dialog.ExtendedError(), static_cast<int32_t>(error));
-        EXPECT_EQ(library.log, "PrintDlgA;CommDlgExtendedError;");
+        EXPECT_EQ(library.log, "PrintDlgA;CommDlgExtendedError;GlobalFree;") << "the block is freed unread";
         EXPECT_EQ(hdc, 5);
         EXPECT_EQ(range, 2);
         EXPECT_EQ(from, 3);
@@ -318,14 +318,18 @@ TEST_F(PrintDialogTest, NoUsableDeviceModeLeavesSettingsCopiesAndPrinter)
     Confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
     ASSERT_TRUE(dialog.VBPrintDlg(0));
 
-    struct Case { const char* name; HGLOBAL block; } cases[] = {
-        {"no block", 0},
-        {"unknown handle", 0x7FFF0000},
-        {"block shorter than the fields", DevModeBlock([](DEVMODE& d) { d.dmCopies = 9; }, 100)},
+    // The block's size is asked of the library; nothing is locked or read
+    // when it cannot hold the fields, and what was handed back is freed.
+    struct Case { const char* name; HGLOBAL block; const char* calls; } cases[] = {
+        {"no block", 0, "PrintDlgA;"},
+        {"unknown handle", 0x7FFF0000, "PrintDlgA;GlobalSize;GlobalFree;"},
+        {"block shorter than the fields", DevModeBlock([](DEVMODE& d) { d.dmCopies = 9; }, 100),
+         "PrintDlgA;GlobalSize;GlobalFree;"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Confirm([&c](PRINTDLG& pd) { pd.hDevMode = c.block; pd.Flags |= PD_PAGENUMS; });
+        library.log.clear();
         auto printer = std::make_shared<PrinterObjectDouble>();
         int16_t copies = 8;
         bool collate = false;
@@ -339,6 +343,7 @@ TEST_F(PrintDialogTest, NoUsableDeviceModeLeavesSettingsCopiesAndPrinter)
         EXPECT_TRUE(printer->puts.empty());
         EXPECT_EQ(clsCommonDialogAccess::PrinterSettings(dialog).dmCopies, 3);
         EXPECT_EQ(clsCommonDialogAccess::PrinterSettings(dialog).dmDeviceName, Padded(u"Office"));
+        EXPECT_EQ(library.log, c.calls);
     }
 }
 

@@ -12,11 +12,12 @@
 #include <functional>
 
 #include "platform/qt/qt_dialog_library.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/dialog_widgets.h"
-#include "tests/support/no_dialog_expected.h"
+#include "tests/support/qt/dialog_driver.h"
+#include "tests/support/qt/dialog_widgets.h"
+#include "tests/support/qt/no_dialog_expected.h"
 
 using namespace comdlg;
+using comdlg::qt::QtLibrary;
 using testing_support::Press;
 using testing_support::WhenShown;
 using testing_support::WithText;

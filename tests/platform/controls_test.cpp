@@ -10,7 +10,7 @@
 
 #include "platform/qt/text_view.h"
 #include "platform/qt/windows.h"
-#include "platform/runtime/controls.h"
+#include "platform/gui/controls.h"
 #include "platform/runtime/error.h"
 #include "tests/support/expect_runtime_error.h"
 
@@ -43,7 +43,7 @@ struct TestForm : rt::Form {
     rt::CommandButton button{*this};
     rt::TextBox box{*this, {}};
 
-    QWidget& window() const { return *rt::WindowFromHandle(hWnd()); }
+    QWidget& window() const { return *rt::qt::WindowFromHandle(hWnd()); }
     QPushButton& buttonWidget() const { return *window().findChild<QPushButton*>(); }
     rt::TextView& boxWidget() const { return *window().findChild<rt::TextView*>(); }
 };

@@ -19,9 +19,11 @@
 #include "platform/dialogs/memory.h"
 #include "platform/qt/device_contexts.h"
 #include "platform/qt/qt_dialog_library.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/qt/dialog_driver.h"
 
 using namespace comdlg;
+using comdlg::qt::QtDialogLibrary;
+using comdlg::qt::QtLibrary;
 using testing_support::WhenShown;
 
 namespace {
@@ -154,9 +156,9 @@ TEST(QtPrintDialog, DefaultsWithoutADialogAreThePdfPrinter)
     EXPECT_GT(d.dmPaperSize, 0);
     EXPECT_GT(d.dmPrintQuality, 0) << "a resolution in dots per inch";
     EXPECT_EQ(DeviceIn(pd.hDevNames), "PDF");
-    ASSERT_NE(rt::PrinterFromDC(pd.hDC), nullptr);
-    EXPECT_TRUE(rt::DeleteDC(pd.hDC));
-    EXPECT_EQ(rt::PrinterFromDC(pd.hDC), nullptr);
+    ASSERT_NE(rt::qt::PrinterFromDC(pd.hDC), nullptr);
+    EXPECT_TRUE(rt::qt::DeleteDC(pd.hDC));
+    EXPECT_EQ(rt::qt::PrinterFromDC(pd.hDC), nullptr);
 }
 
 TEST(QtPrintDialog, PageRangeCopiesAndCollateComeBack)
@@ -200,12 +202,12 @@ TEST(QtPrintDialog, PageRangeCopiesAndCollateComeBack)
         const DEVMODE d = DevModeIn(pd.hDevMode);
         EXPECT_EQ(d.dmCopies, c.dmCopies);
         EXPECT_EQ(d.dmCollate, c.dmCollate);
-        QPrinter* printer = rt::PrinterFromDC(pd.hDC);
+        QPrinter* printer = rt::qt::PrinterFromDC(pd.hDC);
         ASSERT_NE(printer, nullptr);
         EXPECT_EQ(printer->copyCount(), c.dcCopies);
         EXPECT_EQ(printer->fromPage(), 2);
         EXPECT_EQ(printer->toPage(), 7);
-        rt::DeleteDC(pd.hDC);
+        rt::qt::DeleteDC(pd.hDC);
     }
 }
 

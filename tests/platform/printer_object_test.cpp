@@ -6,7 +6,7 @@
 #include "platform/qt/device_contexts.h"
 #include "platform/runtime/devices.h"
 #include "platform/runtime/error.h"
-#include "platform/runtime/printer_object.h"
+#include "platform/gui/printer_object.h"
 #include "tests/support/expect_runtime_error.h"
 
 using namespace comdlg;
@@ -16,7 +16,7 @@ namespace {
 TEST(PrinterObject, SettingsByNameReachTheRuntimesPrinter)
 {
     const rt::ObjectRef printer = rt::PrinterObject();
-    QPrinter* device = rt::PrinterFromDC(rt::Printer().hDC());
+    QPrinter* device = rt::qt::PrinterFromDC(rt::Printer().hDC());
     ASSERT_NE(device, nullptr);
     struct Case { const char16_t* name; rt::Variant put, get; } cases[] = {
         {u"Copies", int16_t{3}, int16_t{3}},

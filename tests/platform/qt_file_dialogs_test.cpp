@@ -25,13 +25,14 @@
 #include "platform/qt/qt_dialog_library.h"
 #include "platform/qt/windows.h"
 #include "platform/runtime/text.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/no_dialog_expected.h"
+#include "tests/support/qt/dialog_driver.h"
+#include "tests/support/qt/no_dialog_expected.h"
 
 // Failures show texts as texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace comdlg;
+using comdlg::qt::QtLibrary;
 using testing_support::WhenShown;
 
 namespace {
@@ -561,7 +562,7 @@ TEST(QtFileDialogs, OwnerIsBlockedAndNoOwnerLeavesOtherWindowsUsable)
     QWidget main;
     main.resize(200, 100);
     main.show();
-    const HWND handle = rt::RegisterWindow(&main);
+    const HWND handle = rt::qt::RegisterWindow(&main);
     for (HWND owner : {handle, HWND{0}}) {
         SCOPED_TRACE(owner ? "with owner" : "without owner");
         FileRecord rec;
@@ -578,7 +579,7 @@ TEST(QtFileDialogs, OwnerIsBlockedAndNoOwnerLeavesOtherWindowsUsable)
         EXPECT_EQ(blocked, owner != 0);
         EXPECT_EQ(modal, owner != 0);
     }
-    rt::UnregisterWindow(&main);
+    rt::qt::UnregisterWindow(&main);
 }
 
 TEST(QtFileTitle, LastPathElement)

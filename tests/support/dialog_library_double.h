@@ -2,8 +2,8 @@
 // The test double for the dialog library. Each platform function calls the
 // test's script for it (a std::function) and counts the calls; an unscripted
 // dialog behaves as a plain cancel. While a DialogLibraryDouble is alive it
-// stands in for the Qt library (the wrapper sees it through
-// comdlg::Library()). Buffers behind a record's pointers live only for the
+// stands in for the installed library (the wrapper sees it through
+// comdlg::Library()). Memory blocks are the platform's own table. Buffers behind a record's pointers live only for the
 // call: a script copies what it wants to check.
 #include <functional>
 #include <map>
@@ -87,6 +87,21 @@ public:
     {
         note("GlobalUnlock");
         return comdlg::GlobalUnlockBlock(block);
+    }
+    comdlg::HGLOBAL GlobalFree(comdlg::HGLOBAL block) override
+    {
+        note("GlobalFree");
+        return comdlg::GlobalFree(block);
+    }
+    std::size_t GlobalSize(comdlg::HGLOBAL block) override
+    {
+        note("GlobalSize");
+        return comdlg::GlobalSize(block);
+    }
+    void RtlMoveMemory(void* destination, const void* source, std::size_t count) override
+    {
+        note("RtlMoveMemory");
+        comdlg::RtlMoveMemory(destination, source, count);
     }
 
 private:

@@ -87,7 +87,7 @@ protected:
 
     void pressOpen()
     {
-        QWidget* window = rt::WindowFromHandle(form_.hWnd());
+        QWidget* window = rt::qt::WindowFromHandle(form_.hWnd());
         window->findChild<QPushButton*>()->click();
     }
 
@@ -115,7 +115,7 @@ TEST_F(Form1Test, WindowAsDesigned)
     EXPECT_EQ(form_.Caption(), u"Zarvelin");
     EXPECT_NEAR(form_.ScaleWidth(), 7110, 15);
     EXPECT_NEAR(form_.ScaleHeight(), 6540, 15);
-    EXPECT_FALSE(rt::WindowFromHandle(form_.hWnd())->windowIcon().isNull());
+    EXPECT_FALSE(rt::qt::WindowFromHandle(form_.hWnd())->windowIcon().isNull());
 
     struct Place {
         const char* name;
@@ -297,7 +297,7 @@ TEST_F(Form1Test, EmptyFileShowsAnEmptyBox)
 TEST_F(Form1Test, ResizeRule)
 {
     form_.Show();
-    QWidget& window = *rt::WindowFromHandle(form_.hWnd());
+    QWidget& window = *rt::qt::WindowFromHandle(form_.hWnd());
     ASSERT_EQ(form_.txtView.Width(), form_.ScaleWidth()) << "laid out as the window was first shown";
     ASSERT_EQ(form_.txtView.Height(), form_.ScaleHeight() - 475);
 

@@ -5,7 +5,7 @@
 
 #include <QTimer>
 
-#include "tests/support/dialog_driver.h"
+#include "tests/support/qt/dialog_driver.h"
 
 namespace testing_support {
 

@@ -10,8 +10,8 @@
 
 #include "dialogs/clsCommonDialog.h"
 #include "platform/runtime/font.h"
-#include "tests/support/dialog_driver.h"
-#include "tests/support/dialog_widgets.h"
+#include "tests/support/qt/dialog_driver.h"
+#include "tests/support/qt/dialog_widgets.h"
 
 using testing_support::ListWith;
 using testing_support::Press;

@@ -1,10 +1,11 @@
 #pragma once
-// Starting the program: the runtime creates the start-up form, shows it
+// Starting the program: the runtime installs its services (the dialog
+// library, the screen and the printer), creates the start-up form, shows it
 // centred on the screen and delivers its events until it is closed.
 #include <functional>
 #include <memory>
 
-#include "platform/runtime/controls.h"
+#include "platform/gui/controls.h"
 
 namespace rt {
 

@@ -1,4 +1,5 @@
-// The one test main: isolates the user's environment, then creates the Qt
+// The test main of the Qt test programs: isolates the user's environment,
+// installs the Qt services as the program does, then creates the Qt
 // application so GUI tests can drive real widgets and dialogs offscreen.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+
+#include "platform/qt/services.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ int main(int argc, char** argv)
     const ThrowAwayHome home;
     isolateEnvironment(home);
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    rt::qt::InstallServices();
     int status = 0;
     {
         QApplication app(argc, argv);

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dialogs/records.h"
+#include "platform/runtime/handles.h"
 #include "platform/runtime/text.h"
 
 namespace rt {
@@ -153,7 +153,7 @@ public:
     void Show();
 
     // The window's handle, for records that name an owner window.
-    comdlg::HWND hWnd() const { return hWnd_; }
+    HWND hWnd() const { return hWnd_; }
 
     // Runs when the window is first shown and whenever its size changes.
     std::function<void()> Resize;
@@ -167,7 +167,7 @@ private:
     void orderTabs();
 
     std::unique_ptr<FormPeer> peer_;
-    comdlg::HWND hWnd_ = 0;
+    HWND hWnd_ = 0;
     Text caption_;
     std::vector<Control*> tabOrder_;
 };

@@ -13,7 +13,7 @@
 #include "platform/dialogs/constants.h"
 #include "platform/qt/device_contexts.h"
 #include "tests/support/access.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/qt/dialog_driver.h"
 #include "tests/support/printer_object_double.h"
 
 using testing_support::PrinterObjectDouble;
@@ -60,10 +60,10 @@ TEST(PrintDialogsOnQt, PrintRangeCopiesAndCollateReachTheCallerAndThePrinter)
     EXPECT_EQ(printer->puts[1].second, rt::Variant(settings.dmOrientation));
     EXPECT_EQ(printer->puts[2].second, rt::Variant(settings.dmPaperSize));
     EXPECT_EQ(printer->puts[3].second, rt::Variant(settings.dmPrintQuality));
-    QPrinter* device = rt::PrinterFromDC(hdc);
+    QPrinter* device = rt::qt::PrinterFromDC(hdc);
     ASSERT_NE(device, nullptr) << "the caller owns a device context to draw on";
     EXPECT_EQ(device->copyCount(), 3);
-    EXPECT_TRUE(rt::DeleteDC(hdc));
+    EXPECT_TRUE(rt::qt::DeleteDC(hdc));
 }
 
 TEST(PrintDialogsOnQt, PageSetupGivesLandscapeAndWholeMargins)

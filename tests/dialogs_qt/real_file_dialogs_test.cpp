@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "dialogs/clsCommonDialog.h"
-#include "tests/support/dialog_driver.h"
+#include "tests/support/qt/dialog_driver.h"
 
 using rt::Text;
 using testing_support::WhenShown;

@@ -1,0 +1,21 @@
+#include "platform/dialogs/library.h"
+
+#include "platform/runtime/error.h"
+
+template <>
+rt::ServiceSlot<comdlg::DialogLibrary>& rt::ServiceSlot<comdlg::DialogLibrary>::Get()
+{
+    static ServiceSlot slot;
+    return slot;
+}
+
+namespace comdlg {
+
+DialogLibrary& Library()
+{
+    DialogLibrary* library = rt::ServiceSlot<DialogLibrary>::Get().Current();
+    if (!library) rt::Raise(rt::errObjectNotSet);
+    return *library;
+}
+
+}  // namespace comdlg

@@ -1,0 +1,17 @@
+#include "platform/qt/services.h"
+
+#include "platform/qt/qt_dialog_library.h"
+#include "platform/qt/runtime_devices.h"
+
+namespace rt::qt {
+
+void InstallServices()
+{
+    static QtScreen screen;
+    static QtPrinter printer;
+    ServiceSlot<comdlg::DialogLibrary>::Get().Install(comdlg::qt::QtLibrary());
+    ServiceSlot<ScreenService>::Get().Install(screen);
+    ServiceSlot<PrinterService>::Get().Install(printer);
+}
+
+}  // namespace rt::qt

@@ -133,9 +133,9 @@ void sendKey(QWidget* w, int key, Qt::KeyboardModifiers mods)
 
 int textBoxChild(const std::string& path)
 {
-    rt::TextView view;
+    rt::qt::TextView view;
     // One screen of 50 lines of 120 cells.
-    const rt::CellFont& f = view.cellFont();
+    const rt::qt::CellFont& f = view.cellFont();
     // (and the 3 pixels it leaves before the first cell)
     view.resize(int(120 * f.cellWidth()) + 2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width() + 4,
                 50 * f.lineHeight() + 2 * view.frameWidth() + view.horizontalScrollBar()->sizeHint().height());

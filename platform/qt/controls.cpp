@@ -161,11 +161,11 @@ void CommandButton::SetCaption(const Text& caption)
 
 namespace {
 
-TextView& viewOf(ControlPeer& peer) { return static_cast<TextView&>(*peer.widget); }
+qt::TextView& viewOf(ControlPeer& peer) { return static_cast<qt::TextView&>(*peer.widget); }
 
 }  // namespace
 
-TextBox::TextBox(Form& form, Design design) : Control(form, peerFor(new TextView(form.peer_->window)))
+TextBox::TextBox(Form& form, Design design) : Control(form, peerFor(new qt::TextView(form.peer_->window)))
 {
     if (!design.Locked || !design.MultiLine || design.ScrollBars != vbBoth)
         Raise(errInvalidPropertyValue);

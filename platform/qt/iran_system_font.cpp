@@ -12,7 +12,7 @@
 // Resources of a static library are registered by hand.
 static void initFontResources() { Q_INIT_RESOURCE(fonts); }
 
-namespace rt {
+namespace rt::qt {
 namespace {
 
 quint32 glyphFor(const QRawFont& raw, char32_t codePoint)
@@ -52,17 +52,6 @@ QRawFont iranSystemAt(bool bold, qreal pixels)
 
 void ReleaseSharedOutlines() { sharedOutlines().clear(); }
 
-namespace {
-
-// How a font of character set 0 shows byte b.
-char32_t latinCharacter(unsigned char b)
-{
-    if (b < 0x20 || b == 0x7F) return iransystem::Shape(b);
-    return b;
-}
-
-}  // namespace
-
 QByteArray IranSystemOutlines(bool bold)
 {
     static const std::array<QByteArray, 2> outlines = [] {
@@ -98,18 +87,11 @@ CellFont::CellFont(const QFont& font, qreal dpi)
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         if (!iranSystem_) {
-            glyphs_[b][0] = glyphFor(raw_, latinCharacter(byte));
+            glyphs_[b][0] = glyphFor(raw_, iransystem::Latin1Shape(byte));
             continue;
         }
-        const char32_t shape = iransystem::Shape(byte);
-        int forms = 1;
-        switch (iransystem::ServesOf(byte)) {
-        case iransystem::Serves::InitialMedial:
-        case iransystem::Serves::FinalIsolated: forms = 2; break;
-        case iransystem::Serves::AllForms: forms = 4; break;
-        case iransystem::Serves::OneForm: forms = byte == 0xF2 ? 2 : 1; break;
-        }
-        for (int k = 0; k < forms; ++k) glyphs_[b][k] = glyphFor(raw_, shape + char32_t(k));
+        for (int k = 0; k < iransystem::FormsOf(byte); ++k)
+            glyphs_[b][std::size_t(k)] = glyphFor(raw_, iransystem::ShapeIn(byte, iransystem::JoiningForm(k)));
     }
 
     const quint32 zero = glyphFor(raw_, U'0');
@@ -122,16 +104,11 @@ CellFont::CellFont(const QFont& font, qreal dpi)
     // and half a pixel beyond at either edge, so the antialiased edges of
     // two lines overlap instead of leaving a pale seam between them.
     // (The outline's extent: boundingRect() rounds to whole pixels.)
-    const QRectF bar = raw_.pathForGlyph(glyphs_[0xB3][0]).boundingRect();
+    const QRectF bar = raw_.pathForGlyph(glyphs_[iransystem::kBoxBar][0]).boundingRect();
     if (iranSystem_ && bar.height() > 0) {
         boxScale_ = (lineHeight_ + 1) / bar.height();
         boxTop_ = bar.top();
     }
-}
-
-char32_t CellFont::codePoint(int left, unsigned char b, int right) const
-{
-    return iranSystem_ ? iransystem::Glyph(left, b, right) : latinCharacter(b);
 }
 
 void WarmGlyphCache(const CellFont& font, QImage::Format format)
@@ -148,7 +125,7 @@ void WarmGlyphCache(const CellFont& font, QImage::Format format)
         const auto byte = static_cast<unsigned char>(b);
         QList<quint32>& into = font.isIranSystem() && iransystem::IsBoxDrawing(byte) ? boxes : text;
         for (int form = 0; form < 4; ++form) {
-            const quint32 g = font.glyph(form & 2 ? 0x8B : iransystem::kNone, byte, form & 1 ? 0x8B : iransystem::kNone);
+            const quint32 g = font.glyph(byte, iransystem::JoiningForm(form));
             if (g != 0 && !into.contains(g)) into.append(g);
         }
     }
@@ -176,4 +153,4 @@ void WarmGlyphCache(const CellFont& font, QImage::Format format)
     draw(boxes);
 }
 
-}  // namespace rt
+}  // namespace rt::qt

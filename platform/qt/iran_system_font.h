@@ -13,8 +13,9 @@
 #include <array>
 
 #include "platform/runtime/iran_system.h"
+#include "platform/runtime/line_cells.h"
 
-namespace rt {
+namespace rt::qt {
 
 inline constexpr const char* kIranSystemFamily = "Iran System";
 
@@ -24,19 +25,18 @@ public:
     CellFont(const QFont& font, qreal dpi);
 
     bool isIranSystem() const { return iranSystem_; }
+    CharacterSet characterSet() const { return iranSystem_ ? CharacterSet::IranSystem : CharacterSet::Latin1; }
     const QRawFont& raw() const { return raw_; }
     bool italic() const { return italic_; }
     bool underline() const { return underline_; }
     bool strikeOut() const { return strikeOut_; }
 
-    // The glyph for `b` between `left` and `right` (iransystem::kNone at a
-    // line's edge).
-    quint32 glyph(int left, unsigned char b, int right) const
+    // The glyph for `b` in `form` (a font other than Iran System has one
+    // form); 0 for a form that `b` does not serve.
+    quint32 glyph(unsigned char b, iransystem::JoiningForm form) const
     {
-        return glyphs_[b][iranSystem_ ? iransystem::Form(left, b, right) : 0];
+        return glyphs_[b][iranSystem_ ? std::size_t(form) : 0];
     }
-    // The code point drawn for `b` between `left` and `right`.
-    char32_t codePoint(int left, unsigned char b, int right) const;
 
     qreal cellWidth() const { return cellWidth_; }
     int lineHeight() const { return lineHeight_; }
@@ -52,8 +52,7 @@ private:
     bool iranSystem_ = false;
     bool italic_ = false, underline_ = false, strikeOut_ = false;
     QRawFont raw_;
-    // The forms of each byte's letter, by code point's distance from its
-    // shape (0 for the shape itself).
+    // The forms of each byte's letter, by JoiningForm.
     std::array<std::array<quint32, 4>, 256> glyphs_{};
     qreal cellWidth_ = 1;
     int lineHeight_ = 1;
@@ -73,4 +72,4 @@ void ReleaseSharedOutlines();
 // The outlines behind "Iran System" (regular or bold), from the resources.
 QByteArray IranSystemOutlines(bool bold);
 
-}  // namespace rt
+}  // namespace rt::qt

@@ -10,28 +10,18 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
-#include <QtMath>
 #include <new>
 #include <stdexcept>
 
 #include "platform/qt/iran_system_font.h"
 #include "platform/runtime/error.h"
-#include "platform/runtime/iran_system.h"
 
-namespace rt {
+namespace rt::qt {
 namespace {
-
-// Room between the frame and the first cell, as a text box leaves it.
-constexpr qreal kMargin = 3;
-
-// Scroll bars take int values; past this, they count in larger steps.
-constexpr std::uint64_t kBarLimit = std::uint64_t(1) << 30;
-
-std::uint64_t scaleFor(std::uint64_t range) { return range <= kBarLimit ? 1 : (range + kBarLimit - 1) / kBarLimit; }
 
 void setBar(QScrollBar* bar, std::uint64_t max, std::uint64_t page, std::uint64_t scale)
 {
-    bar->setRange(0, int((max + scale - 1) / scale));
+    bar->setRange(0, ScrollBarValue(max, scale));
     bar->setPageStep(int(std::max<std::uint64_t>(1, page / scale)));
     bar->setSingleStep(1);
 }
@@ -54,6 +44,72 @@ struct Run {
         positions.append(at);
     }
 };
+
+// What the rows in view draw: every line's text in one run, its box drawing
+// in another (stretched to the line's height), and the underline and
+// strike-out strokes.
+struct Runs {
+    Run text, box;
+    QList<QRectF> strokes;
+};
+
+// Italic leans each line about its own baseline.
+qreal leanOf(const CellFont& f) { return f.italic() ? 0.2 : 0; }
+
+void layOutRow(const TextDocument& doc, const CellFont& f, const TextLayout& at, const Line& l, Runs& runs)
+{
+    const CellSpan painted = at.paintedColumns();
+    const qreal y = at.y(l.number);
+    const qreal baseline = y + f.baseline();
+    const qreal boxY = (y - 0.5) / f.boxScale() - f.boxTop();
+    const qreal lean = leanOf(f);
+    LineCells cells(doc, l, painted.from, f.characterSet());
+    const Cells first = cells.column();
+    for (Cell c; cells.column() < painted.to && cells.next(c);) {
+        if (c.kind == CellKind::Blank) continue;
+        const quint32 g = f.glyph(c.byte, c.form);
+        if (c.kind == CellKind::Box) runs.box.add(g, QPointF(at.x(c.column), boxY));
+        else runs.text.add(g, QPointF(at.x(c.column) + lean * baseline, baseline));
+    }
+    const Cells end = cells.column();
+    if ((f.underline() || f.strikeOut()) && end > first) {
+        const qreal thick = std::max<qreal>(1, f.raw().lineThickness());
+        const qreal x = at.x(first), width = at.x(end) - at.x(first);
+        if (f.underline()) runs.strokes.append(QRectF(x, baseline + f.raw().underlinePosition(), width, thick));
+        if (f.strikeOut()) runs.strokes.append(QRectF(x, baseline - f.raw().xHeight() / 2, width, thick));
+    }
+}
+
+void drawRun(QPainter& p, const CellFont& f, const Run& r)
+{
+    QGlyphRun run;
+    run.setRawFont(f.raw());
+    run.setGlyphIndexes(r.glyphs);
+    run.setPositions(r.positions);
+    p.drawGlyphRun(QPointF(0, 0), run);
+}
+
+void drawRuns(QPainter& p, const CellFont& f, const Runs& runs, const QColor& color)
+{
+    p.setPen(color);
+    if (!runs.text.glyphs.isEmpty()) {
+        const qreal lean = leanOf(f);
+        p.save();
+        if (lean != 0) p.shear(-lean, 0);
+        drawRun(p, f, runs.text);
+        p.restore();
+    }
+    if (!runs.box.glyphs.isEmpty()) {
+        // Stretched to the line's full height, so frames meet line to line.
+        p.save();
+        p.scale(1, f.boxScale());
+        drawRun(p, f, runs.box);
+        p.restore();
+    }
+    for (const QRectF& s : runs.strokes) p.fillRect(s, color);
+}
+
+QRectF toQt(const PixelRect& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
 }  // namespace
 
@@ -110,18 +166,15 @@ void TextView::setText(std::u16string_view text)
 void TextView::replaceDocument(TextDocument&& doc)
 {
     doc_ = std::move(doc);
-    anchor_ = caret_ = ByteOffset{0};
-    wantedColumn_ = 0;
-    top_ = 0;
-    left_ = 0;
+    selection_.reset();
+    scroll_ = {};
     updateScrollBars();
     viewport()->update();
 }
 
 void TextView::selectAll()
 {
-    anchor_ = ByteOffset{0};
-    caret_ = ByteOffset{doc_.size()};
+    selection_.selectAll();
     viewport()->update();
 }
 
@@ -135,32 +188,16 @@ void TextView::copy() const { toClipboard(QClipboard::Clipboard); }
 
 void TextView::toClipboard(QClipboard::Mode mode) const
 {
-    const std::uint64_t from = selectionStart().value, to = selectionEnd().value;
+    const ByteOffset from = selectionStart(), to = selectionEnd();
     if (from == to) return;
     // A selection too large to copy (memory) leaves the clipboard as it was.
     try {
-        // Shapes as drawn, with their neighbours on the line; line ends and
-        // TABs stay themselves.
-        QString text;
-        text.reserve(qsizetype(to - from));
-        for (std::uint64_t i = from; i < to; ++i) {
-            const unsigned char b = byteAt(i);
-            if (b == '\r' || b == '\n' || b == '\t') {
-                text.append(QChar(b));
-                continue;
-            }
-            const auto neighbour = [&](std::uint64_t at) {
-                const unsigned char n = byteAt(at);
-                return n == '\r' || n == '\n' ? iransystem::kNone : int(n);
-            };
-            const int left = i > 0 ? neighbour(i - 1) : iransystem::kNone;
-            const int right = i + 1 < doc_.size() ? neighbour(i + 1) : iransystem::kNone;
-            // Every shape is in the Basic Multilingual Plane.
-            text.append(QChar(char16_t(font_->codePoint(left, b, right))));
-        }
+        QString text(qsizetype(to.value - from.value), Qt::Uninitialized);
+        WriteShownText(doc_, from, to, font_->characterSet(), reinterpret_cast<char16_t*>(text.data()));
         auto mime = std::make_unique<QMimeData>();
         mime->setText(text);
-        const std::string_view bytes = doc_.bytes().substr(std::size_t(from), std::size_t(to - from));
+        const std::string_view bytes =
+            doc_.bytes().substr(std::size_t(from.value), std::size_t(to.value - from.value));
         mime->setData(QString::fromLatin1(kBytesMimeType), QByteArray(bytes.data(), qsizetype(bytes.size())));
         QGuiApplication::clipboard()->setMimeData(mime.release(), mode);
     } catch (const std::bad_alloc&) {
@@ -169,24 +206,18 @@ void TextView::toClipboard(QClipboard::Mode mode) const
 
 void TextView::setSelection(ByteOffset anchor, ByteOffset caret)
 {
-    const ByteOffset end{doc_.size()};
-    anchor_ = std::min(anchor, end);
-    moveCaret(std::min(caret, end), Anchor::Keep, Column::Track);
+    selection_.set(anchor, caret);
+    selectionChanged();
 }
 
-QRectF TextView::cellRect(LineNumber line, Cells column) const
-{
-    const qreal x = kMargin + (qreal(column) - qreal(left_)) * font_->cellWidth();
-    const qreal y = (qreal(line.value) - qreal(top_)) * font_->lineHeight();
-    return QRectF(x, y, font_->cellWidth(), font_->lineHeight());
-}
+QRectF TextView::cellRect(LineNumber line, Cells column) const { return toQt(layout().cellRect(line, column)); }
 
 QMenu* TextView::createContextMenu()
 {
     auto* menu = new QMenu(this);
     QAction* copyAction = menu->addAction(tr("&Copy"), this, [this] { copy(); });
     copyAction->setShortcut(QKeySequence::Copy);
-    copyAction->setEnabled(selectionStart() != selectionEnd());
+    copyAction->setEnabled(!selection_.empty());
     menu->addSeparator();
     QAction* all = menu->addAction(tr("Select &All"), this, [this] { selectAll(); });
     all->setShortcut(QKeySequence::SelectAll);
@@ -196,6 +227,11 @@ QMenu* TextView::createContextMenu()
 
 // ---- font and scrolling ----
 
+TextLayout TextView::layout() const
+{
+    return TextLayout{font_->cellWidth(), font_->lineHeight(), viewport()->width(), viewport()->height(), scroll_};
+}
+
 void TextView::updateFont()
 {
     font_ = std::make_unique<CellFont>(font(), logicalDpiY() > 0 ? logicalDpiY() : 96);
@@ -204,43 +240,24 @@ void TextView::updateFont()
     horizontalScrollBar()->setSingleStep(1);
 }
 
-std::uint64_t TextView::fullRows() const
-{
-    return std::max<std::uint64_t>(1, std::uint64_t(viewport()->height() / font_->lineHeight()));
-}
-
-Cells TextView::fullColumns() const
-{
-    return std::max<Cells>(1, Cells(std::max<qreal>(0, viewport()->width() - kMargin) / font_->cellWidth()));
-}
-
 void TextView::updateScrollBars()
 {
-    const std::uint64_t rows = fullRows(), lines = doc_.lineCount();
-    const std::uint64_t maxTop = lines > rows ? lines - rows : 0;
-    // Room for the caret after the widest line.
-    const Cells width = doc_.widestLine() + 1, columns = fullColumns();
-    const Cells maxLeft = width > columns ? width - columns : 0;
-    rowScale_ = scaleFor(maxTop);
-    columnScale_ = scaleFor(maxLeft);
+    const TextLayout at = layout();
+    const ScrollPosition max = at.maxScroll(doc_);
+    rowScale_ = ScrollBarScale(max.top);
+    columnScale_ = ScrollBarScale(max.left);
     syncing_ = true;
-    setBar(verticalScrollBar(), maxTop, rows, rowScale_);
-    setBar(horizontalScrollBar(), maxLeft, columns, columnScale_);
+    setBar(verticalScrollBar(), max.top, at.fullRows(), rowScale_);
+    setBar(horizontalScrollBar(), max.left, at.fullColumns(), columnScale_);
     syncing_ = false;
-    scrollTo(std::min(top_, maxTop), std::min(left_, maxLeft));
+    scrollTo(scroll_);
 }
 
-void TextView::scrollTo(std::uint64_t top, Cells left)
+void TextView::scrollTo(ScrollPosition to)
 {
-    const std::uint64_t rows = fullRows(), lines = doc_.lineCount();
-    const std::uint64_t maxTop = lines > rows ? lines - rows : 0;
-    const Cells width = doc_.widestLine() + 1, columns = fullColumns();
-    const Cells maxLeft = width > columns ? width - columns : 0;
-    top = std::min(top, maxTop);
-    left = std::min(left, maxLeft);
-    if (top != top_ || left != left_) {
-        top_ = top;
-        left_ = left;
+    to = layout().clamp(doc_, to);
+    if (to != scroll_) {
+        scroll_ = to;
         viewport()->update();
     }
     syncScrollBars();
@@ -249,38 +266,26 @@ void TextView::scrollTo(std::uint64_t top, Cells left)
 void TextView::syncScrollBars()
 {
     syncing_ = true;
-    QScrollBar* v = verticalScrollBar();
-    QScrollBar* h = horizontalScrollBar();
-    v->setValue(top_ == 0 ? 0 : std::max(1, int((top_ + rowScale_ - 1) / rowScale_)));
-    h->setValue(left_ == 0 ? 0 : std::max(1, int((left_ + columnScale_ - 1) / columnScale_)));
+    verticalScrollBar()->setValue(ScrollBarValue(scroll_.top, rowScale_));
+    horizontalScrollBar()->setValue(ScrollBarValue(scroll_.left, columnScale_));
     syncing_ = false;
 }
 
 void TextView::scrollContentsBy(int, int)
 {
     if (syncing_) return;
-    top_ = std::uint64_t(verticalScrollBar()->value()) * rowScale_;
-    left_ = Cells(horizontalScrollBar()->value()) * columnScale_;
-    const std::uint64_t rows = fullRows(), lines = doc_.lineCount();
-    top_ = std::min(top_, lines > rows ? lines - rows : 0);
-    const Cells width = doc_.widestLine() + 1, columns = fullColumns();
-    left_ = std::min(left_, width > columns ? width - columns : 0);
+    const ScrollPosition bars{ScrollBarPosition(verticalScrollBar()->value(), rowScale_),
+                              ScrollBarPosition(horizontalScrollBar()->value(), columnScale_)};
+    scroll_ = layout().clamp(doc_, bars);
     viewport()->update();
 }
 
-void TextView::ensureCaretVisible()
+void TextView::selectionChanged()
 {
-    const Line l = doc_.lineAt(caret_);
-    const Cells column = doc_.columnOf(l, caret_);
-    const std::uint64_t rows = fullRows();
-    const Cells columns = fullColumns();
-    std::uint64_t top = top_;
-    Cells left = left_;
-    if (l.number.value < top) top = l.number.value;
-    else if (l.number.value >= top + rows) top = l.number.value - rows + 1;
-    if (column < left) left = column;
-    else if (column >= left + columns) left = column - columns + 1;
-    scrollTo(top, left);
+    const ByteOffset caret = selection_.caret();
+    const Line l = doc_.lineAt(caret);
+    scrollTo(layout().showing(doc_, l.number, doc_.columnOf(l, caret)));
+    viewport()->update();
 }
 
 void TextView::resizeEvent(QResizeEvent* e)
@@ -305,106 +310,40 @@ void TextView::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), palette().base());
-    if (top_ >= doc_.lineCount()) return;
+    if (scroll_.top >= doc_.lineCount()) return;
 
-    const CellFont& f = *font_;
-    const qreal cw = f.cellWidth();
-    const int lineHeight = f.lineHeight();
-    const std::uint64_t rows = std::uint64_t(viewport()->height() + lineHeight - 1) / std::uint64_t(lineHeight);
-    // One cell more on each side: glyphs that overhang their cell (final
-    // yeh, reh) reach into view from there.
-    const Cells first = left_ > 0 ? left_ - 1 : 0;
-    const Cells last = left_ + Cells(viewport()->width() / cw) + 3;
-    const auto x = [&](Cells c) { return kMargin + (qreal(c) - qreal(left_)) * cw; };
-    const bool boxes = f.isIranSystem();
-    // Italic leans each line about its own baseline.
-    const qreal lean = f.italic() ? 0.2 : 0;
-    const std::uint64_t selFrom = selectionStart().value, selTo = selectionEnd().value;
-    const LineNumber caretLine = hasFocus() ? doc_.lineAt(caret_).number : LineNumber{~std::uint64_t(0)};
+    const TextLayout at = layout();
+    const int lineHeight = at.lineHeight;
+    const std::uint64_t rows = at.rowsInView();
+    const ByteOffset selFrom = selectionStart(), selTo = selectionEnd();
+    const LineNumber caretLine = hasFocus() ? doc_.lineAt(caret()).number : LineNumber{~std::uint64_t(0)};
 
-    // Every line in view goes into one run of text and one of box drawing.
-    Run text, box;
+    Runs runs;
     QRegion selected;
-    QList<QRectF> strokes;
     qreal caretX = -1, caretY = 0;
-    Line l = doc_.line(LineNumber{top_});
+    Line l = doc_.line(LineNumber{scroll_.top});
     for (std::uint64_t r = 0; r < rows; ++r) {
-        const qreal y = qreal(r) * lineHeight;
-        const std::uint64_t from = doc_.offsetAt(l, first).value;
-        Cells column = doc_.columnOf(l, ByteOffset{from});
-        const Cells firstColumn = column;
-
-        // The selection behind the text; a selected line end shows as one cell.
-        const std::uint64_t a = std::max(selFrom, l.begin.value), b = std::min(selTo, l.next.value);
-        if (a < b) {
-            const Cells c0 = doc_.columnOf(l, ByteOffset{std::min(a, l.end.value)});
-            Cells c1 = doc_.columnOf(l, ByteOffset{std::min(b, l.end.value)});
-            if (b > l.end.value) ++c1;
-            const QRectF rect(QPointF(x(c0), y), QPointF(x(c1), y + lineHeight));
+        const qreal y = at.y(l.number);
+        // The selection behind the text.
+        if (const auto span = CellsOfRange(doc_, l, selFrom, selTo)) {
+            const QRectF rect(QPointF(at.x(span->from), y), QPointF(at.x(span->to), y + lineHeight));
             p.fillRect(rect, palette().highlight());
             selected += rect.toAlignedRect();
         }
-
-        const std::uint64_t end = l.end.value;
-        const qreal baseline = y + f.baseline();
-        const qreal boxY = (y - 0.5) / f.boxScale() - f.boxTop();
-        int left = from > l.begin.value ? byteAt(from - 1) : iransystem::kNone;
-        for (std::uint64_t o = from; o < end && column < last; ++o) {
-            const unsigned char byte = byteAt(o);
-            const int right = o + 1 < end ? byteAt(o + 1) : iransystem::kNone;
-            if (byte != '\t' && byte != ' ') {
-                const quint32 g = f.glyph(left, byte, right);
-                if (boxes && iransystem::IsBoxDrawing(byte)) box.add(g, QPointF(x(column), boxY));
-                else text.add(g, QPointF(x(column) + lean * baseline, baseline));
-            }
-            column = AdvanceCells(column, byte);
-            left = byte;
-        }
-        if ((f.underline() || f.strikeOut()) && column > firstColumn) {
-            const qreal thick = std::max<qreal>(1, f.raw().lineThickness());
-            if (f.underline())
-                strokes.append(QRectF(x(firstColumn), baseline + f.raw().underlinePosition(), x(column) - x(firstColumn), thick));
-            if (f.strikeOut())
-                strokes.append(QRectF(x(firstColumn), baseline - f.raw().xHeight() / 2, x(column) - x(firstColumn), thick));
-        }
+        layOutRow(doc_, *font_, at, l, runs);
         if (l.number == caretLine) {
-            caretX = x(doc_.columnOf(l, caret_));
+            caretX = at.x(doc_.columnOf(l, caret()));
             caretY = y;
         }
         if (l.number.value + 1 >= doc_.lineCount()) break;
         l = doc_.nextLine(l);
     }
 
-    const auto draw = [&](const QColor& color) {
-        p.setPen(color);
-        if (!text.glyphs.isEmpty()) {
-            QGlyphRun run;
-            run.setRawFont(f.raw());
-            run.setGlyphIndexes(text.glyphs);
-            run.setPositions(text.positions);
-            p.save();
-            if (lean != 0) p.shear(-lean, 0);
-            p.drawGlyphRun(QPointF(0, 0), run);
-            p.restore();
-        }
-        if (!box.glyphs.isEmpty()) {
-            // Stretched to the line's full height, so frames meet line to line.
-            QGlyphRun run;
-            run.setRawFont(f.raw());
-            run.setGlyphIndexes(box.glyphs);
-            run.setPositions(box.positions);
-            p.save();
-            p.scale(1, f.boxScale());
-            p.drawGlyphRun(QPointF(0, 0), run);
-            p.restore();
-        }
-        for (const QRectF& s : strokes) p.fillRect(s, color);
-    };
-    draw(palette().color(QPalette::Text));
+    drawRuns(p, *font_, runs, palette().color(QPalette::Text));
     if (!selected.isEmpty()) {
         p.save();
         p.setClipRegion(selected);
-        draw(palette().color(QPalette::HighlightedText));
+        drawRuns(p, *font_, runs, palette().color(QPalette::HighlightedText));
         p.restore();
     }
     if (caretX >= 0) p.fillRect(QRectF(caretX, caretY, 1, lineHeight), palette().color(QPalette::Text));
@@ -425,60 +364,6 @@ bool TextView::event(QEvent* e)
     return QAbstractScrollArea::event(e);
 }
 
-void TextView::moveCaret(ByteOffset to, Anchor anchor, Column column)
-{
-    caret_ = to;
-    if (anchor == Anchor::Move) anchor_ = to;
-    if (column == Column::Track) wantedColumn_ = doc_.columnOf(doc_.lineAt(to), to);
-    ensureCaretVisible();
-    viewport()->update();
-}
-
-ByteOffset TextView::stepLeft(ByteOffset at) const
-{
-    const Line l = doc_.lineAt(at);
-    if (at > l.begin) return ByteOffset{at.value - 1};
-    if (l.number.value == 0) return at;
-    return doc_.line(LineNumber{l.number.value - 1}).end;
-}
-
-ByteOffset TextView::stepRight(ByteOffset at) const
-{
-    const Line l = doc_.lineAt(at);
-    if (at < l.end) return ByteOffset{at.value + 1};
-    return l.next;
-}
-
-ByteOffset TextView::wordRight(ByteOffset at) const
-{
-    const Line l = doc_.lineAt(at);
-    if (at >= l.end) return l.next;
-    std::uint64_t o = at.value;
-    while (o < l.end.value && iransystem::IsWordByte(byteAt(o))) ++o;
-    while (o < l.end.value && !iransystem::IsWordByte(byteAt(o))) ++o;
-    return ByteOffset{o};
-}
-
-ByteOffset TextView::wordLeft(ByteOffset at) const
-{
-    const Line l = doc_.lineAt(at);
-    if (at <= l.begin) return stepLeft(at);
-    std::uint64_t o = at.value;
-    while (o > l.begin.value && !iransystem::IsWordByte(byteAt(o - 1))) --o;
-    while (o > l.begin.value && iransystem::IsWordByte(byteAt(o - 1))) --o;
-    return ByteOffset{o};
-}
-
-ByteOffset TextView::lineMove(ByteOffset at, std::int64_t lines) const
-{
-    const Line l = doc_.lineAt(at);
-    const std::uint64_t last = doc_.lineCount() - 1;
-    std::uint64_t n = l.number.value;
-    if (lines < 0) n = std::uint64_t(-lines) > n ? 0 : n - std::uint64_t(-lines);
-    else n = std::min(last, n + std::uint64_t(lines));
-    return doc_.offsetAt(doc_.line(LineNumber{n}), wantedColumn_);
-}
-
 void TextView::keyPressEvent(QKeyEvent* e)
 {
     if (e == QKeySequence::Copy) {
@@ -491,64 +376,29 @@ void TextView::keyPressEvent(QKeyEvent* e)
     }
     const Anchor anchor = e->modifiers() & Qt::ShiftModifier ? Anchor::Keep : Anchor::Move;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const auto page = std::int64_t(fullRows());
+    const std::uint64_t page = layout().fullRows();
     switch (e->key()) {
-    case Qt::Key_Left: moveCaret(ctrl ? wordLeft(caret_) : stepLeft(caret_), anchor, Column::Track); break;
-    case Qt::Key_Right: moveCaret(ctrl ? wordRight(caret_) : stepRight(caret_), anchor, Column::Track); break;
-    case Qt::Key_Up: moveCaret(lineMove(caret_, -1), anchor, Column::Keep); break;
-    case Qt::Key_Down: moveCaret(lineMove(caret_, 1), anchor, Column::Keep); break;
+    case Qt::Key_Left: selection_.move(ctrl ? CaretMove::WordLeft : CaretMove::Left, anchor); break;
+    case Qt::Key_Right: selection_.move(ctrl ? CaretMove::WordRight : CaretMove::Right, anchor); break;
+    case Qt::Key_Up: selection_.moveLines(-1, anchor); break;
+    case Qt::Key_Down: selection_.moveLines(1, anchor); break;
     case Qt::Key_PageUp:
-        scrollTo(top_ > std::uint64_t(page) ? top_ - std::uint64_t(page) : 0, left_);
-        moveCaret(lineMove(caret_, -page), anchor, Column::Keep);
+        scrollTo({scroll_.top > page ? scroll_.top - page : 0, scroll_.left});
+        selection_.moveLines(-std::int64_t(page), anchor);
         break;
     case Qt::Key_PageDown:
-        scrollTo(top_ + std::uint64_t(page), left_);
-        moveCaret(lineMove(caret_, page), anchor, Column::Keep);
+        scrollTo({scroll_.top + page, scroll_.left});
+        selection_.moveLines(std::int64_t(page), anchor);
         break;
-    case Qt::Key_Home:
-        moveCaret(ctrl ? ByteOffset{0} : doc_.lineAt(caret_).begin, anchor, Column::Track);
-        break;
-    case Qt::Key_End:
-        moveCaret(ctrl ? ByteOffset{doc_.size()} : doc_.lineAt(caret_).end, anchor, Column::Track);
-        break;
+    case Qt::Key_Home: selection_.move(ctrl ? CaretMove::TextStart : CaretMove::LineStart, anchor); break;
+    case Qt::Key_End: selection_.move(ctrl ? CaretMove::TextEnd : CaretMove::LineEnd, anchor); break;
     default:
         // Read-only: no key types, deletes or pastes.
         e->ignore();
         return;
     }
+    selectionChanged();
     e->accept();
-}
-
-ByteOffset TextView::hit(QPointF pos) const
-{
-    const CellFont& f = *font_;
-    const qreal row = std::floor(pos.y() / f.lineHeight());
-    const std::uint64_t last = doc_.lineCount() - 1;
-    std::uint64_t n = top_;
-    if (row < 0) n = std::uint64_t(-row) > n ? 0 : n - std::uint64_t(-row);
-    else n = std::min(last, n + std::uint64_t(row));
-    const Line l = doc_.line(LineNumber{n});
-    const qreal cell = std::max<qreal>(0, (pos.x() - kMargin) / f.cellWidth() + qreal(left_));
-    const ByteOffset o = doc_.offsetAt(l, Cells(cell));
-    if (o >= l.end) return l.end;
-    // Past the middle of the byte's cells, the caret goes after it.
-    const Cells start = doc_.columnOf(l, o);
-    const Cells end = AdvanceCells(start, byteAt(o.value));
-    return cell - qreal(start) > qreal(end - start) / 2 ? ByteOffset{o.value + 1} : o;
-}
-
-void TextView::selectWordAt(ByteOffset at)
-{
-    const Line l = doc_.lineAt(at);
-    std::uint64_t from = at.value, to = at.value;
-    if (at < l.end && iransystem::IsWordByte(byteAt(at.value))) {
-        while (from > l.begin.value && iransystem::IsWordByte(byteAt(from - 1))) --from;
-        while (to < l.end.value && iransystem::IsWordByte(byteAt(to))) ++to;
-    } else if (at < l.end) {
-        to = at.value + 1;
-    }
-    anchor_ = ByteOffset{from};
-    moveCaret(ByteOffset{to}, Anchor::Keep, Column::Track);
 }
 
 void TextView::mousePressEvent(QMouseEvent* e)
@@ -558,13 +408,18 @@ void TextView::mousePressEvent(QMouseEvent* e)
         return;
     }
     dragging_ = true;
-    moveCaret(hit(e->position()), e->modifiers() & Qt::ShiftModifier ? Anchor::Keep : Anchor::Move, Column::Track);
+    const QPointF at = e->position();
+    selection_.moveTo(layout().hit(doc_, at.x(), at.y()),
+                      e->modifiers() & Qt::ShiftModifier ? Anchor::Keep : Anchor::Move);
+    selectionChanged();
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* e)
 {
     if (!dragging_ || !(e->buttons() & Qt::LeftButton)) return;
-    moveCaret(hit(e->position()), Anchor::Keep, Column::Track);
+    const QPointF at = e->position();
+    selection_.moveTo(layout().hit(doc_, at.x(), at.y()), Anchor::Keep);
+    selectionChanged();
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent* e)
@@ -579,7 +434,9 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
     dragging_ = false;
-    selectWordAt(hit(e->position()));
+    const QPointF at = e->position();
+    selection_.selectWordAt(layout().hit(doc_, at.x(), at.y()));
+    selectionChanged();
     if (QGuiApplication::clipboard()->supportsSelection()) toClipboard(QClipboard::Selection);
 }
 
@@ -602,4 +459,4 @@ void TextView::focusOutEvent(QFocusEvent* e)
     viewport()->update();
 }
 
-}  // namespace rt
+}  // namespace rt::qt

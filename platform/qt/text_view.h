@@ -10,11 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/line_cells.h"
 #include "platform/runtime/text_document.h"
+#include "platform/runtime/text_layout.h"
+#include "platform/runtime/text_selection.h"
 
 class QMenu;
 
-namespace rt {
+namespace rt::qt {
 
 class CellFont;
 
@@ -45,13 +48,14 @@ public:
     std::string selectedBytes() const;
     // The selection is [selectionStart, selectionEnd); the caret is at one
     // end of it and the anchor at the other.
-    ByteOffset selectionStart() const { return std::min(anchor_, caret_); }
-    ByteOffset selectionEnd() const { return std::max(anchor_, caret_); }
-    ByteOffset caret() const { return caret_; }
+    ByteOffset selectionStart() const { return selection_.start(); }
+    ByteOffset selectionEnd() const { return selection_.end(); }
+    ByteOffset caret() const { return selection_.caret(); }
+    const TextSelection& selection() const { return selection_; }
     void setSelection(ByteOffset anchor, ByteOffset caret);
 
-    LineNumber firstVisibleLine() const { return LineNumber{top_}; }
-    Cells firstVisibleColumn() const { return left_; }
+    LineNumber firstVisibleLine() const { return LineNumber{scroll_.top}; }
+    Cells firstVisibleColumn() const { return scroll_.left; }
     // Where the cell `column` of line `line` is painted in the viewport, if
     // the line were in view (the line need not be).
     QRectF cellRect(LineNumber line, Cells column) const;
@@ -78,37 +82,19 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    enum class Anchor { Move, Keep };
-    enum class Column { Track, Keep };
-
+    TextLayout layout() const;
     void replaceDocument(TextDocument&& doc);
     void toClipboard(QClipboard::Mode mode) const;
     void updateFont();
     void updateScrollBars();
     void syncScrollBars();
-    void scrollTo(std::uint64_t top, Cells left);
-    void ensureCaretVisible();
-    void moveCaret(ByteOffset to, Anchor anchor, Column column);
-    ByteOffset hit(QPointF pos) const;
-    ByteOffset stepLeft(ByteOffset at) const;
-    ByteOffset stepRight(ByteOffset at) const;
-    ByteOffset wordLeft(ByteOffset at) const;
-    ByteOffset wordRight(ByteOffset at) const;
-    ByteOffset lineMove(ByteOffset at, std::int64_t lines) const;
-    void selectWordAt(ByteOffset at);
-    std::uint64_t fullRows() const;
-    Cells fullColumns() const;
-    unsigned char byteAt(std::uint64_t offset) const
-    {
-        return static_cast<unsigned char>(doc_.bytes()[std::size_t(offset)]);
-    }
+    void scrollTo(ScrollPosition to);
+    void selectionChanged();
 
     TextDocument doc_;
+    TextSelection selection_{doc_};
     std::unique_ptr<CellFont> font_;
-    ByteOffset anchor_, caret_;
-    Cells wantedColumn_ = 0;  // kept by up and down moves
-    std::uint64_t top_ = 0;   // first line in view
-    Cells left_ = 0;          // first cell in view
+    ScrollPosition scroll_;
     // Scroll bars count in steps of this many lines or cells when the text
     // is too long or too wide for their int range.
     std::uint64_t rowScale_ = 1, columnScale_ = 1;
@@ -116,4 +102,4 @@ private:
     bool dragging_ = false;
 };
 
-}  // namespace rt
+}  // namespace rt::qt

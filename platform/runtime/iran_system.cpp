@@ -1,6 +1,5 @@
 #include "platform/runtime/iran_system.h"
 
-
 namespace rt::iransystem {
 namespace {
 
@@ -44,8 +43,14 @@ char32_t Shape(unsigned char b)
 bool IsWordByte(unsigned char b)
 {
     if (b < 0x80) return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
-    if (b == 0x8A || b == 0x8C || b == 0xFF) return false;  // comma, question mark, no-break space
+    if (b == kComma || b == kQuestionMark || b == kNoBreakSpace) return false;
     return !IsBoxDrawing(b);
+}
+
+char32_t Latin1Shape(unsigned char b)
+{
+    if (b < 0x20 || b == 0x7F) return Shape(b);
+    return b;
 }
 
 }  // namespace rt::iransystem

@@ -10,8 +10,21 @@
 
 namespace rt::iransystem {
 
+// Bytes the code needs by name.
+inline constexpr unsigned char kComma = 0x8A;
+inline constexpr unsigned char kTatweel = 0x8B;  // the joining stroke: joins on both sides
+inline constexpr unsigned char kQuestionMark = 0x8C;
+inline constexpr unsigned char kTah = 0xAF;
+inline constexpr unsigned char kBoxFirst = 0xB0;  // box drawing and shades run to kBoxLast
+inline constexpr unsigned char kBoxBar = 0xB3;    // the light vertical: full height of the line
+inline constexpr unsigned char kBoxLast = 0xDF;
+inline constexpr unsigned char kZah = 0xE0;
+// A single form, but its code point is followed by its final form.
+inline constexpr unsigned char kLamAlef = 0xF2;
+inline constexpr unsigned char kNoBreakSpace = 0xFF;
+
 // Which forms of its letter one byte stands for. Where a byte serves two
-// forms, the one drawn depends on its neighbour (see Form).
+// forms, the one drawn depends on its neighbour (see JoiningFormOf).
 enum class Serves : std::uint8_t {
     OneForm,        // exactly its shape (digits, symbols, single forms)
     InitialMedial,  // shape is the initial form; medial when joined on its right
@@ -24,6 +37,15 @@ char32_t Shape(unsigned char b);
 
 // No neighbour: the byte starts or ends its line.
 constexpr int kNone = -1;
+
+// The form of its letter a byte is drawn in, as the distance of the form's
+// code point from the byte's shape: Shape(b) + JoiningForm is drawn.
+enum class JoiningForm : std::uint8_t {
+    Shape = 0,        // the shape itself
+    JoinedRight = 1,  // medial for an initial shape, final for an isolated one, the final lam-alef
+    JoinedLeft = 2,   // tah and zah: initial
+    JoinedBoth = 3,   // tah and zah: medial
+};
 
 namespace detail {
 
@@ -42,16 +64,16 @@ constexpr bool isOneOf(unsigned char b, const unsigned char* set, std::size_t n)
 
 constexpr std::uint8_t classify(unsigned char b)
 {
-    constexpr unsigned char allForms[] = {0xAF, 0xE0};
+    constexpr unsigned char allForms[] = {kTah, kZah};
     constexpr unsigned char initialMedial[] = {0x8E, 0x93, 0x95, 0x97, 0x99, 0x9B, 0x9D, 0x9F, 0xA1, 0xA8, 0xAA,
                                                0xAC, 0xAE, 0xEA, 0xEC, 0xEE, 0xF0, 0xF3, 0xF5, 0xF7, 0xFE};
     constexpr unsigned char finalIsolated[] = {0x92, 0x94, 0x96, 0x98, 0x9A, 0x9C, 0x9E, 0xA0, 0xA2,
                                                0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA9, 0xAB, 0xAD, 0xE9,
                                                0xEB, 0xED, 0xEF, 0xF1, 0xF4, 0xF6, 0xF8, 0xF9};
     // Initial and medial forms, and the tatweel.
-    constexpr unsigned char leftJoining[] = {0x8B, 0xE3, 0xE4, 0xE7, 0xE8, 0xFA, 0xFB};
+    constexpr unsigned char leftJoining[] = {kTatweel, 0xE3, 0xE4, 0xE7, 0xE8, 0xFA, 0xFB};
     // Final and medial forms, the tatweel, and the lam-alef (it has a final form).
-    constexpr unsigned char rightJoinable[] = {0x8B, 0x91, 0xE2, 0xE3, 0xE6, 0xE7, 0xFA, 0xFC, 0xF2};
+    constexpr unsigned char rightJoinable[] = {kTatweel, 0x91, 0xE2, 0xE3, 0xE6, 0xE7, 0xFA, 0xFC, kLamAlef};
     std::uint8_t c = 0;
     if (isOneOf(b, allForms, std::size(allForms))) c = std::uint8_t(Serves::AllForms);
     else if (isOneOf(b, initialMedial, std::size(initialMedial))) c = std::uint8_t(Serves::InitialMedial);
@@ -91,35 +113,51 @@ constexpr bool JoinsLeft(int left, unsigned char b)
 }
 
 // Which form of its letter to draw for `b`, given the bytes to its left and
-// to its right on the line (kNone at a line's edge): the code point drawn is
-// Shape(b) + Form(...). 0 is the shape itself; a byte serving two forms
-// takes 1 (medial for initial, final for isolated; the final lam-alef) when
-// the letter on its right joins it; tah and zah take 0-3 (isolated, final,
-// initial, medial) by both neighbours. Never another letter.
-constexpr int Form(int left, unsigned char b, int right)
+// to its right on the line (kNone at a line's edge). A byte serving two
+// forms, and the lam-alef, is joined on its right when the letter there
+// reaches out to it; tah and zah take any of their four forms by both
+// neighbours. This picks a form of the same letter, never another letter.
+constexpr JoiningForm JoiningFormOf(int left, unsigned char b, int right)
 {
     const bool joinedOnRight = right != kNone && JoinsLeft(b, static_cast<unsigned char>(right));
+    const JoiningForm onRight = joinedOnRight ? JoiningForm::JoinedRight : JoiningForm::Shape;
     switch (ServesOf(b)) {
     case Serves::InitialMedial:
-    case Serves::FinalIsolated: return joinedOnRight ? 1 : 0;
+    case Serves::FinalIsolated: return onRight;
     case Serves::AllForms: {
         const bool joinsLeft = left != kNone && (detail::kClasses.of[left] & detail::kTakesRightJoin);
-        return (joinsLeft ? 2 : 0) + (joinedOnRight ? 1 : 0);
+        return JoiningForm(std::uint8_t(onRight) | (joinsLeft ? std::uint8_t(JoiningForm::JoinedLeft) : 0));
     }
-    case Serves::OneForm: return b == 0xF2 && joinedOnRight ? 1 : 0;
+    case Serves::OneForm: return b == kLamAlef ? onRight : JoiningForm::Shape;
     }
-    return 0;
+    return JoiningForm::Shape;
 }
 
-// The code point of the glyph drawn for `b` between `left` and `right`.
-inline char32_t Glyph(int left, unsigned char b, int right) { return Shape(b) + char32_t(Form(left, b, right)); }
+// The code point of `b`'s letter in `form`.
+inline char32_t ShapeIn(unsigned char b, JoiningForm form) { return Shape(b) + char32_t(form); }
+
+// How many forms byte `b` is drawn in: JoiningFormOf gives one below this.
+constexpr int FormsOf(unsigned char b)
+{
+    switch (ServesOf(b)) {
+    case Serves::InitialMedial:
+    case Serves::FinalIsolated: return 2;
+    case Serves::AllForms: return 4;
+    case Serves::OneForm: return b == kLamAlef ? 2 : 1;
+    }
+    return 1;
+}
 
 // Box drawing and shades: drawn to the full height of the line.
-constexpr bool IsBoxDrawing(unsigned char b) { return b >= 0xB0 && b <= 0xDF; }
+constexpr bool IsBoxDrawing(unsigned char b) { return b >= kBoxFirst && b <= kBoxLast; }
 
 // Part of a word, for selecting a word: ASCII letters, digits and '_',
 // Persian digits and letters (not punctuation, box drawing or the no-break
 // space).
 bool IsWordByte(unsigned char b);
+
+// How a font of character set 0 shows byte `b`: as character `b`, the
+// control bytes as the code page 437 symbols.
+char32_t Latin1Shape(unsigned char b);
 
 }  // namespace rt::iransystem

@@ -45,7 +45,7 @@ struct TestForm : rt::Form {
 
     QWidget& window() const { return *rt::qt::WindowFromHandle(hWnd()); }
     QPushButton& buttonWidget() const { return *window().findChild<QPushButton*>(); }
-    rt::TextView& boxWidget() const { return *window().findChild<rt::TextView*>(); }
+    rt::qt::TextView& boxWidget() const { return *window().findChild<rt::qt::TextView*>(); }
 };
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "tests/platform/text_render.h"
 
 using rt::LineNumber;
-using rt::TextView;
+using rt::qt::TextView;
 namespace is = rt::iransystem;
 
 namespace {
@@ -62,7 +62,7 @@ TEST(IranSystemFont, EveryByteStandsForTheTablesShape)
 
     // And the shipped outlines have every shape and every joining form.
     TextView view;
-    const rt::CellFont& font = view.cellFont();
+    const rt::qt::CellFont& font = view.cellFont();
     ASSERT_TRUE(font.isIranSystem());
     for (int b = 0x01; b < 0x100; ++b) {
         SCOPED_TRACE(b);
@@ -71,9 +71,10 @@ TEST(IranSystemFont, EveryByteStandsForTheTablesShape)
         const QList<quint32> expected = font.raw().glyphIndexesForString(QString::fromUcs4(&c, 1));
         ASSERT_EQ(expected.size(), 1);
         EXPECT_NE(expected[0], 0u) << "no outline for U+" << std::hex << std::uint32_t(c);
-        EXPECT_EQ(font.glyph(is::kNone, byte, is::kNone), expected[0]);
-        // Joined on both sides by a tatweel: every form the byte serves.
-        EXPECT_NE(font.glyph(0x8B, byte, 0x8B), 0u);
+        EXPECT_EQ(font.glyph(byte, is::JoiningForm::Shape), expected[0]);
+        // Every form the byte serves.
+        for (int form = 0; form < is::FormsOf(byte); ++form)
+            EXPECT_NE(font.glyph(byte, is::JoiningForm(form)), 0u) << "form " << form;
     }
 }
 
@@ -151,7 +152,7 @@ TEST(IranSystemFont, JoinedLettersLeaveNoGap)
         TextView view;
         text_render::setUp(view, text, pixels, 12, int(std::size(words)) * 2);
         const QImage image = text_render::paint(view);
-        const rt::CellFont& f = view.cellFont();
+        const rt::qt::CellFont& f = view.cellFont();
         for (std::size_t i = 0; i < std::size(words); ++i) {
             const Word& w = words[i];
             SCOPED_TRACE(std::string(w.name) + " (" + hexBytes(w.bytes) + ") at " + std::to_string(pixels) + " px");
@@ -183,7 +184,7 @@ TEST(IranSystemFont, BoxDrawingMeetsFromLineToLineAndCellToCell)
         TextView view;
         text_render::setUp(view, text, pixels, 8, 8);
         const QImage image = text_render::paint(view);
-        const rt::CellFont& f = view.cellFont();
+        const rt::qt::CellFont& f = view.cellFont();
         for (rt::Cells column : {0, 2}) {
             SCOPED_TRACE("column " + std::to_string(column));
             // The vertical strokes, found half way down the first line.
@@ -217,9 +218,9 @@ TEST(IranSystemFont, GlyphsThatOverhangTheirCellAreNotClipped)
         // Two blanks on its left: room for what overhangs.
         text_render::setUp(view, std::string("  ") + char(c.byte), 48, 6, 2);
         const QImage image = text_render::paint(view);
-        const rt::CellFont& f = view.cellFont();
+        const rt::qt::CellFont& f = view.cellFont();
         const QRectF outline =
-            f.raw().pathForGlyph(f.glyph(rt::iransystem::kNone, c.byte, rt::iransystem::kNone)).boundingRect();
+            f.raw().pathForGlyph(f.glyph(c.byte, rt::iransystem::JoiningForm::Shape)).boundingRect();
         ASSERT_LT(outline.left(), -1.0) << "the outline does not overhang: nothing to test";
         const QRectF cell = view.cellRect(LineNumber{0}, 2);
         EXPECT_TRUE(text_render::hasInk(image, QRectF(cell.left() + outline.left() + 0.5, cell.top(),
@@ -272,7 +273,7 @@ TEST(IranSystemFont, SampleLetterShowsWholeWithAnUnbrokenFrame)
     view.setBytes(std::string(bytes.constData(), std::size_t(bytes.size())));
     ASSERT_EQ(view.length(), std::size_t(bytes.size()));
     const rt::TextDocument& doc = view.document();
-    const rt::CellFont& f = view.cellFont();
+    const rt::qt::CellFont& f = view.cellFont();
     view.resize(int(68 * f.cellWidth()) + 30, int(doc.lineCount() + 1) * f.lineHeight() + 30);
     view.show();
     const QImage image = text_render::paint(view);

@@ -11,19 +11,19 @@ namespace text_render {
 
 // A text box showing `bytes` in "Iran System" at `pixels` pixels, sized to
 // show `rows` lines of `columns` cells.
-inline void setUp(rt::TextView& view, std::string bytes, qreal pixels, int columns, int rows)
+inline void setUp(rt::qt::TextView& view, std::string bytes, qreal pixels, int columns, int rows)
 {
     QFont f = view.font();
     f.setPointSizeF(pixels * 72.0 / view.logicalDpiY());
     view.setFont(f);
     view.setBytes(std::move(bytes));
-    const rt::CellFont& cf = view.cellFont();
+    const rt::qt::CellFont& cf = view.cellFont();
     const int frame = 2 * view.frameWidth();
     view.resize(int(columns * cf.cellWidth()) + 4 + frame + view.verticalScrollBar()->sizeHint().width(),
                 rows * cf.lineHeight() + frame + view.horizontalScrollBar()->sizeHint().height());
 }
 
-inline QImage paint(rt::TextView& view)
+inline QImage paint(rt::qt::TextView& view)
 {
     return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

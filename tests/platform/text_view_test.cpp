@@ -22,7 +22,7 @@
 using namespace std::string_literals;
 using rt::ByteOffset;
 using rt::LineNumber;
-using rt::TextView;
+using rt::qt::TextView;
 
 TEST(TextView, SystemTextIsHeldOneBytePerCharacter)
 {

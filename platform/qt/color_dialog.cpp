@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSettings>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -43,46 +44,80 @@ constexpr std::array<PaletteEntry, 16> kSystemColors{{
     {QPalette::Active, QPalette::Button},           // button face
 }};
 
+constexpr int kCustomColors = 16;
+using CustomColors = std::array<COLORREF, kCustomColors>;
+
+// What the dialog is asked for.
+struct ColorRequest {
+    HWND owner;
+    DWORD flags;
+    QColor start;
+    CustomColors custom;
+};
+
+// What it hands back. The custom colours come back after a cancel too: the
+// user may have changed them before cancelling, as on the platform.
+struct ColorAnswer {
+    bool confirmed;
+    COLORREF chosen;
+    CustomColors custom;
+};
+
+Outcome<ColorRequest> readColorRequest(const CHOOSECOLOR* cc)
+{
+    if (!cc) return Failure(CDERR_INITIALIZATION);
+    if (cc->lStructSize != kChooseColorSize) return Failure(CDERR_STRUCTSIZE);
+    // No hook procedure or template is ever run by this library.
+    if (cc->Flags & CC_ENABLEHOOK) return Failure(CDERR_NOHOOK);
+    if (cc->Flags & (CC_ENABLETEMPLATE | CC_ENABLETEMPLATEHANDLE)) return Failure(CDERR_NOTEMPLATE);
+    if (!cc->lpCustColors) return Failure(CDERR_INITIALIZATION);
+    ColorRequest request{cc->hwndOwner, cc->Flags,
+                         (cc->Flags & CC_RGBINIT) ? FromColorRef(cc->rgbResult) : QColor(Qt::black), {}};
+    std::copy_n(cc->lpCustColors, kCustomColors, request.custom.begin());
+    return request;
+}
+
 // QColorDialog keeps its custom colours process-wide and saves them to the
 // user's QtProject.conf when a dialog is destroyed after they changed. Here
 // the caller's table owns them: the scope loads the table into the dialog,
-// writes the dialog's changes back, puts the earlier colours back, and
-// destroys the dialog with user settings pointed where no file can be made.
+// hands the dialog's changes back, and before the dialog is destroyed puts
+// the earlier colours back and points user settings where no file can be made.
 // They stay pointed there: the program keeps no settings (it points them
 // there at start too), and the dialog library keeps to that on its own.
 class CustomColorScope {
 public:
-    explicit CustomColorScope(const COLORREF* table)
+    explicit CustomColorScope(const CustomColors& table)
     {
-        for (int i = 0; i < kCount; ++i) {
+        for (int i = 0; i < kCustomColors; ++i) {
             saved_[i] = QColorDialog::customColor(i);
             loaded_[i] = FromColorRef(table[i]);
             QColorDialog::setCustomColor(i, loaded_[i]);
         }
     }
+    CustomColorScope(const CustomColorScope&) = delete;
+    CustomColorScope& operator=(const CustomColorScope&) = delete;
 
     // Entries the user left alone keep their exact value, top byte and all.
-    void WriteBack(COLORREF* table) const
+    CustomColors writtenBack(CustomColors table) const
     {
-        for (int i = 0; i < kCount; ++i) {
+        for (int i = 0; i < kCustomColors; ++i) {
             const QColor now = QColorDialog::customColor(i);
             if (now.rgb() != loaded_[i].rgb()) table[i] = ToColorRef(now);
         }
+        return table;
     }
 
-    void Close(std::unique_ptr<QColorDialog> dialog)
+    void close()
     {
-        for (int i = 0; i < kCount; ++i) QColorDialog::setCustomColor(i, saved_[i]);
+        for (int i = 0; i < kCustomColors; ++i) QColorDialog::setCustomColor(i, saved_[i]);
         for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope,
                                QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
-        dialog.reset();
     }
 
 private:
-    static constexpr int kCount = 16;
-    std::array<QColor, kCount> saved_;
-    std::array<QColor, kCount> loaded_;
+    std::array<QColor, kCustomColors> saved_;
+    std::array<QColor, kCustomColors> loaded_;
 };
 
 // The part of the dialog where custom colours are defined: the spectrum,
@@ -134,33 +169,35 @@ void arrangeFullOpen(QColorDialog& dialog, DWORD flags)
     });
 }
 
+ColorAnswer runColorDialog(const ColorRequest& request)
+{
+    CustomColorScope custom(request.custom);
+    OwnedDialog<QColorDialog> dialog;
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    dialog->setCurrentColor(request.start);
+    arrangeFullOpen(*dialog, request.flags);
+    const bool confirmed = RunDialog(*dialog, request.owner) == QDialog::Accepted && !dialog.gone();
+    const ColorAnswer answer{confirmed, confirmed ? ToColorRef(dialog->selectedColor()) : 0,
+                             custom.writtenBack(request.custom)};
+    custom.close();
+    return answer;
+}
+
+void writeColorAnswer(const ColorAnswer& answer, CHOOSECOLOR& cc)
+{
+    std::copy(answer.custom.begin(), answer.custom.end(), cc.lpCustColors);
+    if (answer.confirmed) cc.rgbResult = answer.chosen;
+}
+
 }  // namespace
 
 BOOL QtDialogLibrary::ChooseColorA(CHOOSECOLOR* cc)
 {
-    auto fail = [this](DWORD code) {
-        SetExtendedError(code);
-        return BOOL{0};
-    };
-    if (!cc) return fail(CDERR_INITIALIZATION);
-    if (cc->lStructSize != kChooseColorSize) return fail(CDERR_STRUCTSIZE);
-    // No hook procedure or template is ever run by this library.
-    if (cc->Flags & CC_ENABLEHOOK) return fail(CDERR_NOHOOK);
-    if (cc->Flags & (CC_ENABLETEMPLATE | CC_ENABLETEMPLATEHANDLE)) return fail(CDERR_NOTEMPLATE);
-    if (!cc->lpCustColors) return fail(CDERR_INITIALIZATION);
-    SetExtendedError(0);
-
-    CustomColorScope custom(cc->lpCustColors);
-    auto dialog = std::make_unique<QColorDialog>();
-    dialog->setOption(QColorDialog::DontUseNativeDialog);
-    dialog->setCurrentColor((cc->Flags & CC_RGBINIT) ? FromColorRef(cc->rgbResult) : QColor(Qt::black));
-    arrangeFullOpen(*dialog, cc->Flags);
-
-    const bool ok = rt::RunDialog(*dialog, cc->hwndOwner) == QDialog::Accepted;
-    custom.WriteBack(cc->lpCustColors);
-    if (ok) cc->rgbResult = ToColorRef(dialog->selectedColor());
-    custom.Close(std::move(dialog));
-    return ok ? 1 : 0;
+    const Outcome<ColorRequest> request = readColorRequest(cc);
+    if (!request) return fail(request.failure());
+    const ColorAnswer answer = runColorDialog(*request);
+    writeColorAnswer(answer, *cc);
+    return answer.confirmed ? succeed() : fail(kCancelled);
 }
 
 COLORREF QtDialogLibrary::GetSysColor(int32_t index)

@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +31,7 @@ struct FileFilter {
 
 // A pattern as the platform matches it: without regard to case, and a
 // closing ".*" also matches a name without any dot, so "*.*" is every file.
-QRegularExpression PatternExpression(QString pattern)
+QRegularExpression patternExpression(QString pattern)
 {
     bool anyExtension = false;
     if (pattern.endsWith(QLatin1String(".*"))) {
@@ -55,7 +55,7 @@ QRegularExpression PatternExpression(QString pattern)
 
 // Description, NUL, patterns, NUL, ... ended by an empty description.
 // Patterns are separated by ';' and may carry spaces around them.
-std::vector<FileFilter> ParseFilterList(const char* list)
+std::vector<FileFilter> parseFilterList(const char* list)
 {
     std::vector<FileFilter> filters;
     if (!list) return filters;
@@ -67,7 +67,7 @@ std::vector<FileFilter> ParseFilterList(const char* list)
         const QStringList patterns = QString::fromUtf8(list).split(u';');
         list += std::strlen(list) + 1;
         for (const QString& p : patterns)
-            if (const QString t = p.trimmed(); !t.isEmpty()) f.patterns.push_back(PatternExpression(t));
+            if (const QString t = p.trimmed(); !t.isEmpty()) f.patterns.push_back(patternExpression(t));
         filters.push_back(std::move(f));
     }
     return filters;
@@ -81,7 +81,7 @@ class PatternFilterModel final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-    void SetPatterns(const std::vector<QRegularExpression>* patterns)
+    void setPatterns(const std::vector<QRegularExpression>* patterns)
     {
         patterns_ = patterns;
         invalidateFilter();
@@ -104,21 +104,21 @@ private:
 };
 
 // A text of the record's 8-bit form, read no further than its buffer goes.
-QString BufferText(const char* buffer, DWORD capacity)
+QString bufferText(const char* buffer, DWORD capacity)
 {
     const std::size_t bytes = rt::AnsiCapacity(capacity) + 1;
     return QString::fromUtf8(buffer, static_cast<qsizetype>(strnlen(buffer, bytes)));
 }
 
-WORD ToWord(qsizetype n) { return static_cast<WORD>(std::min<qsizetype>(n, 0xFFFF)); }
+WORD toWord(qsizetype n) { return static_cast<WORD>(std::min<qsizetype>(n, 0xFFFF)); }
 
-QFileDialog* NewWidgetDialog()
+OwnedDialog<QFileDialog> newWidgetDialog()
 {
     // A platform theme may offer a native dialog, and QFileDialog decides on
     // its widgets as it is built; it must never be native here.
     const bool wasSet = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
-    auto* dialog = new QFileDialog;
+    OwnedDialog<QFileDialog> dialog;
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, wasSet);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;
@@ -132,7 +132,7 @@ struct FileResult {
     qsizetype extensionOffset = 0;
 };
 
-FileResult ComposeResult(const QStringList& files, DWORD flags)
+FileResult composeResult(const QStringList& files, DWORD flags)
 {
     FileResult r;
     if (files.size() > 1 && (flags & OFN_ALLOWMULTISELECT)) {
@@ -160,31 +160,59 @@ FileResult ComposeResult(const QStringList& files, DWORD flags)
     return r;
 }
 
-}  // namespace
+// What the dialog is asked for.
+struct FileRequest {
+    FileDialogKind kind;
+    DWORD flags;
+    HWND owner;
+    std::vector<FileFilter> filters;
+    int firstFilter;  // 0-based
+    QString title;
+    QString defaultExt;
+    QString folder;  // where it starts
+    QString name;    // what the name field starts with
+};
 
-BOOL QtDialogLibrary::GetOpenFileNameA(OPENFILENAME* ofn) { return GetFileName(ofn, false); }
-BOOL QtDialogLibrary::GetSaveFileNameA(OPENFILENAME* ofn) { return GetFileName(ofn, true); }
+// What the user chose.
+struct FileAnswer {
+    QStringList files;
+    int filterIndex;  // 1-based; 0 when the record gave no filters
+    bool readOnly;
+};
 
-BOOL QtDialogLibrary::GetFileName(OPENFILENAME* ofn, bool save)
+Outcome<FileRequest> readFileRequest(const OPENFILENAME* ofn, FileDialogKind kind)
 {
-    SetExtendedError(0);
-    auto fail = [this](DWORD code) {
-        SetExtendedError(code);
-        return BOOL{0};
-    };
-    if (!ofn) return fail(CDERR_INITIALIZATION);
-    if (ofn->lStructSize != kOpenFileNameSize) return fail(CDERR_STRUCTSIZE);
-    if (!ofn->lpstrFile || ofn->nMaxFile == 0) return fail(CDERR_INITIALIZATION);
+    if (!ofn) return Failure(CDERR_INITIALIZATION);
+    if (ofn->lStructSize != kOpenFileNameSize) return Failure(CDERR_STRUCTSIZE);
+    if (!ofn->lpstrFile || ofn->nMaxFile == 0) return Failure(CDERR_INITIALIZATION);
     // Nothing here can run a hook procedure or build a dialog from a template.
-    if (ofn->Flags & OFN_ENABLEHOOK) return fail(CDERR_NOHOOK);
-    if (ofn->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) return fail(CDERR_NOTEMPLATE);
+    if (ofn->Flags & OFN_ENABLEHOOK) return Failure(CDERR_NOHOOK);
+    if (ofn->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) return Failure(CDERR_NOTEMPLATE);
 
-    const DWORD flags = ofn->Flags;
-    const std::vector<FileFilter> filters = ParseFilterList(ofn->lpstrFilter);
-    const QString initial = BufferText(ofn->lpstrFile, ofn->nMaxFile);
-    const QString defaultExt = ofn->lpstrDefExt ? QString::fromUtf8(ofn->lpstrDefExt) : QString();
+    FileRequest request{kind, ofn->Flags, ofn->hwndOwner, parseFilterList(ofn->lpstrFilter), 0, {}, {}, {}, {}};
+    const DWORD index = ofn->nFilterIndex;
+    if (index >= 1 && index <= request.filters.size()) request.firstFilter = static_cast<int>(index - 1);
+    request.title = ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle)
+                                    : QString::fromLatin1(kind == FileDialogKind::Save ? "Save As" : "Open");
+    if (ofn->lpstrDefExt) request.defaultExt = QString::fromUtf8(ofn->lpstrDefExt);
+    // The start folder: the one asked for, else the initial name's own,
+    // else the current one. The initial name goes into the name field.
+    const QString initial = bufferText(ofn->lpstrFile, ofn->nMaxFile);
+    QString folder = ofn->lpstrInitialDir ? QString::fromUtf8(ofn->lpstrInitialDir) : QString();
+    request.name = initial;
+    if (const qsizetype slash = initial.lastIndexOf(u'/'); slash >= 0) {
+        if (folder.isEmpty()) folder = slash == 0 ? QStringLiteral("/") : initial.left(slash);
+        request.name = initial.mid(slash + 1);
+    }
+    request.folder = folder.isEmpty() ? QDir::currentPath() : folder;
+    return request;
+}
 
-    QPointer<QFileDialog> dialog = NewWidgetDialog();
+Outcome<FileAnswer> runFileDialog(const FileRequest& request)
+{
+    const DWORD flags = request.flags;
+    const bool save = request.kind == FileDialogKind::Save;
+    OwnedDialog<QFileDialog> dialog = newWidgetDialog();
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (flags & OFN_ALLOWMULTISELECT)
         dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -193,93 +221,93 @@ BOOL QtDialogLibrary::GetFileName(OPENFILENAME* ofn, bool save)
     else
         dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !(save && (flags & OFN_OVERWRITEPROMPT)));
-    dialog->setWindowTitle(ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle)
-                                           : QString::fromLatin1(save ? "Save As" : "Open"));
-    if (!defaultExt.isEmpty()) dialog->setDefaultSuffix(defaultExt);
+    dialog->setWindowTitle(request.title);
+    if (!request.defaultExt.isEmpty()) dialog->setDefaultSuffix(request.defaultExt);
 
-    auto* filterModel = new PatternFilterModel(dialog);
+    auto* filterModel = new PatternFilterModel(dialog.get());
     dialog->setProxyModel(filterModel);
     QComboBox* filterBox = nullptr;
+    const std::vector<FileFilter>& filters = request.filters;
     if (!filters.empty()) {
         dialog->setNameFilters(QStringList(static_cast<qsizetype>(filters.size()), QStringLiteral("(*)")));
         filterBox = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        if (!filterBox || filterBox->count() != static_cast<int>(filters.size())) {
-            delete dialog;
-            return fail(CDERR_DIALOGFAILURE);
-        }
+        if (!filterBox || filterBox->count() != static_cast<int>(filters.size())) return Failure(CDERR_DIALOGFAILURE);
         for (int i = 0; i < filterBox->count(); ++i) filterBox->setItemText(i, filters[i].description);
         QObject::connect(filterBox, &QComboBox::currentIndexChanged, filterModel, [&filters, filterModel](int i) {
-            if (i >= 0 && i < static_cast<int>(filters.size())) filterModel->SetPatterns(&filters[i].patterns);
+            if (i >= 0 && i < static_cast<int>(filters.size())) filterModel->setPatterns(&filters[i].patterns);
         });
-        const DWORD index = ofn->nFilterIndex;
-        const int first = (index >= 1 && index <= filters.size()) ? static_cast<int>(index - 1) : 0;
-        filterBox->setCurrentIndex(first);
-        filterModel->SetPatterns(&filters[first].patterns);
+        filterBox->setCurrentIndex(request.firstFilter);
+        filterModel->setPatterns(&filters[request.firstFilter].patterns);
     }
 
     QCheckBox* readOnlyBox = nullptr;
     if (!(flags & OFN_HIDEREADONLY)) {
         auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
-        if (!grid) {
-            delete dialog;
-            return fail(CDERR_DIALOGFAILURE);
-        }
-        readOnlyBox = new QCheckBox(QStringLiteral("Open as &read-only"), dialog);
+        if (!grid) return Failure(CDERR_DIALOGFAILURE);
+        readOnlyBox = new QCheckBox(QStringLiteral("Open as &read-only"), dialog.get());
         readOnlyBox->setObjectName(QStringLiteral("readOnlyCheckBox"));
         readOnlyBox->setChecked(flags & OFN_READONLY);
         grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, -1);
     }
 
-    // The start folder: the one asked for, else the initial name's own,
-    // else the current one. The initial name goes into the name field.
-    QString folder = ofn->lpstrInitialDir ? QString::fromUtf8(ofn->lpstrInitialDir) : QString();
-    QString name = initial;
-    if (const qsizetype slash = initial.lastIndexOf(u'/'); slash >= 0) {
-        if (folder.isEmpty()) folder = slash == 0 ? QStringLiteral("/") : initial.left(slash);
-        name = initial.mid(slash + 1);
-    }
-    dialog->setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
-    if (!name.isEmpty()) dialog->selectFile(name);
+    dialog->setDirectory(request.folder);
+    if (!request.name.isEmpty()) dialog->selectFile(request.name);
 
-    const int outcome = rt::RunDialog(*dialog, ofn->hwndOwner);
-    if (!dialog) return 0;  // went away with its owner: as a cancel
-    const QStringList files = dialog->selectedFiles();
-    const int filterIndex = filterBox ? filterBox->currentIndex() + 1 : 0;
-    const bool readOnly = readOnlyBox ? readOnlyBox->isChecked() : (flags & OFN_READONLY) != 0;
-    delete dialog;
-    if (outcome != QDialog::Accepted) return 0;
-    if (files.isEmpty()) return fail(CDERR_DIALOGFAILURE);
+    if (RunDialog(*dialog, request.owner) != QDialog::Accepted || dialog.gone()) return kCancelled;
+    FileAnswer answer{dialog->selectedFiles(), filterBox ? filterBox->currentIndex() + 1 : 0,
+                      readOnlyBox ? readOnlyBox->isChecked() : (flags & OFN_READONLY) != 0};
+    if (answer.files.isEmpty()) return Failure(CDERR_DIALOGFAILURE);
+    return answer;
+}
 
-    const FileResult result = ComposeResult(files, flags);
-    const QString title = QFileInfo(files.first()).fileName();
-    const bool wantsTitle = ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0;
-    if (result.text.size() > static_cast<qsizetype>(ofn->nMaxFile)) {
+std::optional<Failure> writeFileAnswer(const FileRequest& request, const FileAnswer& answer, OPENFILENAME& ofn)
+{
+    const FileResult result = composeResult(answer.files, request.flags);
+    const QString title = QFileInfo(answer.files.first()).fileName();
+    const bool wantsTitle = ofn.lpstrFileTitle && ofn.nMaxFileTitle > 0;
+    if (result.text.size() > static_cast<qsizetype>(ofn.nMaxFile)) {
         // As the platform does: the size needed, in the buffer's first bytes.
-        const WORD needed = ToWord(result.text.size());
-        std::memcpy(ofn->lpstrFile, &needed, sizeof needed);
-        return fail(FNERR_BUFFERTOOSMALL);
+        const WORD needed = toWord(result.text.size());
+        std::memcpy(ofn.lpstrFile, &needed, sizeof needed);
+        return Failure(FNERR_BUFFERTOOSMALL);
     }
-    if (wantsTitle && title.size() + 1 > static_cast<qsizetype>(ofn->nMaxFileTitle))
-        return fail(FNERR_BUFFERTOOSMALL);
+    if (wantsTitle && title.size() + 1 > static_cast<qsizetype>(ofn.nMaxFileTitle))
+        return Failure(FNERR_BUFFERTOOSMALL);
 
     const QByteArray fileBytes = result.text.toUtf8();
-    std::memcpy(ofn->lpstrFile, fileBytes.constData(), static_cast<std::size_t>(fileBytes.size()));
+    std::memcpy(ofn.lpstrFile, fileBytes.constData(), static_cast<std::size_t>(fileBytes.size()));
     if (wantsTitle) {
         const QByteArray titleBytes = title.toUtf8();
-        std::memcpy(ofn->lpstrFileTitle, titleBytes.constData(), static_cast<std::size_t>(titleBytes.size()) + 1);
+        std::memcpy(ofn.lpstrFileTitle, titleBytes.constData(), static_cast<std::size_t>(titleBytes.size()) + 1);
     }
-    ofn->nFileOffset = ToWord(result.fileOffset);
-    ofn->nFileExtension = ToWord(result.extensionOffset);
-    if (filterBox) ofn->nFilterIndex = static_cast<DWORD>(filterIndex);
-    DWORD out = flags & ~(OFN_READONLY | OFN_EXTENSIONDIFFERENT);
-    if (readOnly) out |= OFN_READONLY;
+    ofn.nFileOffset = toWord(result.fileOffset);
+    ofn.nFileExtension = toWord(result.extensionOffset);
+    if (answer.filterIndex > 0) ofn.nFilterIndex = static_cast<DWORD>(answer.filterIndex);
+    DWORD out = request.flags & ~(OFN_READONLY | OFN_EXTENSIONDIFFERENT);
+    if (answer.readOnly) out |= OFN_READONLY;
+    const QString& defaultExt = request.defaultExt;
     if (!defaultExt.isEmpty()) {
         const QString wanted = defaultExt.startsWith(u'.') ? defaultExt.mid(1) : defaultExt;
-        if (QFileInfo(files.first()).suffix().compare(wanted, Qt::CaseInsensitive) != 0)
+        if (QFileInfo(answer.files.first()).suffix().compare(wanted, Qt::CaseInsensitive) != 0)
             out |= OFN_EXTENSIONDIFFERENT;
     }
-    ofn->Flags = out;
-    return 1;
+    ofn.Flags = out;
+    return std::nullopt;
+}
+
+}  // namespace
+
+BOOL QtDialogLibrary::GetOpenFileNameA(OPENFILENAME* ofn) { return GetFileName(ofn, FileDialogKind::Open); }
+BOOL QtDialogLibrary::GetSaveFileNameA(OPENFILENAME* ofn) { return GetFileName(ofn, FileDialogKind::Save); }
+
+BOOL QtDialogLibrary::GetFileName(OPENFILENAME* ofn, FileDialogKind kind)
+{
+    const Outcome<FileRequest> request = readFileRequest(ofn, kind);
+    if (!request) return fail(request.failure());
+    const Outcome<FileAnswer> answer = runFileDialog(*request);
+    if (!answer) return fail(answer.failure());
+    if (const auto failure = writeFileAnswer(*request, *answer, *ofn)) return fail(*failure);
+    return succeed();
 }
 
 int16_t QtDialogLibrary::GetFileTitleA(LPCSTR lpszFile, LPSTR lpszTitle, WORD cchSize)

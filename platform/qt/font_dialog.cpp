@@ -15,11 +15,12 @@
 #include <QScreen>
 #include <QStringListModel>
 #include <QValidator>
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <memory>
+#include <optional>
 
 #include "platform/qt/color_ref.h"
 #include "platform/qt/dialog_runner.h"
@@ -294,47 +295,66 @@ private:
     QComboBox* color_ = nullptr;
 };
 
-}  // namespace
+// What the dialog is asked for.
+struct FontRequest {
+    HWND owner;
+    int minSize;  // 0: that side open
+    int maxSize;
+    QFontDialog::FontDialogOptions options;
+    bool effects;
+    COLORREF color;
+    QFont start;
+    double startPoints;  // the exact start size, which the dialog may show rounded
+    bool screenFonts;
+    bool printerFonts;
+    bool useStyle;  // the style name goes back into lpszStyle
+    double dpi;
+};
 
-BOOL QtDialogLibrary::ChooseFontA(CHOOSEFONT* cf)
+// What the user chose.
+struct FontAnswer {
+    QFont chosen;
+    double points;
+    std::optional<COLORREF> color;  // with effects only
+};
+
+Outcome<FontRequest> readFontRequest(const CHOOSEFONT* cf)
 {
-    auto fail = [this](DWORD code) {
-        SetExtendedError(code);
-        return BOOL{0};
-    };
-    if (!cf) return fail(CDERR_INITIALIZATION);
-    if (cf->lStructSize != kChooseFontSize) return fail(CDERR_STRUCTSIZE);
-    if (!cf->lpLogFont) return fail(CDERR_INITIALIZATION);
+    if (!cf) return Failure(CDERR_INITIALIZATION);
+    if (cf->lStructSize != kChooseFontSize) return Failure(CDERR_STRUCTSIZE);
+    if (!cf->lpLogFont) return Failure(CDERR_INITIALIZATION);
     // No hook procedure or template is ever run by this library.
-    if (cf->Flags & CF_ENABLEHOOK) return fail(CDERR_NOHOOK);
-    if (cf->Flags & (CF_ENABLETEMPLATE | CF_ENABLETEMPLATEHANDLE)) return fail(CDERR_NOTEMPLATE);
+    if (cf->Flags & CF_ENABLEHOOK) return Failure(CDERR_NOHOOK);
+    if (cf->Flags & (CF_ENABLETEMPLATE | CF_ENABLETEMPLATEHANDLE)) return Failure(CDERR_NOTEMPLATE);
 
+    FontRequest request{};
+    request.owner = cf->hwndOwner;
     // A bound of 0 (or below) leaves that side open.
     const bool limit = (cf->Flags & CF_LIMITSIZE) != 0;
-    const int minSize = limit && cf->nSizeMin > 0 ? cf->nSizeMin : 0;
-    const int maxSize = limit && cf->nSizeMax > 0 ? cf->nSizeMax : 0;
-    if (minSize && maxSize && minSize > maxSize) return fail(CFERR_MAXLESSTHANMIN);
+    request.minSize = limit && cf->nSizeMin > 0 ? cf->nSizeMin : 0;
+    request.maxSize = limit && cf->nSizeMax > 0 ? cf->nSizeMax : 0;
+    if (request.minSize && request.maxSize && request.minSize > request.maxSize)
+        return Failure(CFERR_MAXLESSTHANMIN);
 
     // Qt shares one font database between screen and printer; a printer
     // takes the scalable fonts. Printer fonts need the printer's context.
-    const bool screenFonts = (cf->Flags & CF_SCREENFONTS) != 0;
-    const bool printerFonts = (cf->Flags & CF_PRINTERFONTS) && cf->hDC != 0;
-    if (!screenFonts && !printerFonts) return fail(CFERR_NOFONTS);
-    QFontDialog::FontDialogOptions options;
-    if (!screenFonts || (cf->Flags & (CF_SCALABLEONLY | CF_TTONLY))) options |= QFontDialog::ScalableFonts;
-    if (cf->Flags & CF_FIXEDPITCHONLY) options |= QFontDialog::MonospacedFonts;
-    bool anyFont = false;
-    for (const QString& family : QFontDatabase::families()) {
-        if ((options & QFontDialog::ScalableFonts) && !QFontDatabase::isScalable(family)) continue;
-        if ((options & QFontDialog::MonospacedFonts) && !QFontDatabase::isFixedPitch(family)) continue;
-        anyFont = true;
-        break;
-    }
-    if (!anyFont) return fail(CFERR_NOFONTS);
-    SetExtendedError(0);
+    request.screenFonts = (cf->Flags & CF_SCREENFONTS) != 0;
+    request.printerFonts = (cf->Flags & CF_PRINTERFONTS) && cf->hDC != 0;
+    if (!request.screenFonts && !request.printerFonts) return Failure(CFERR_NOFONTS);
+    if (!request.screenFonts || (cf->Flags & (CF_SCALABLEONLY | CF_TTONLY)))
+        request.options |= QFontDialog::ScalableFonts;
+    if (cf->Flags & CF_FIXEDPITCHONLY) request.options |= QFontDialog::MonospacedFonts;
+    const QStringList families = QFontDatabase::families();
+    const bool anyFont = std::any_of(families.begin(), families.end(), [&](const QString& family) {
+        return !((request.options & QFontDialog::ScalableFonts) && !QFontDatabase::isScalable(family)) &&
+               !((request.options & QFontDialog::MonospacedFonts) && !QFontDatabase::isFixedPitch(family));
+    });
+    if (!anyFont) return Failure(CFERR_NOFONTS);
 
-    LOGFONT& lf = *cf->lpLogFont;
-    const double dpi = screenDpiY();
+    request.effects = (cf->Flags & CF_EFFECTS) != 0;
+    request.color = cf->rgbColors;
+    request.dpi = screenDpiY();
+    const LOGFONT& lf = *cf->lpLogFont;
     QFont start = QApplication::font();
     double startPoints = 0;
     if (cf->Flags & CF_INITTOLOGFONTSTRUCT) {
@@ -344,49 +364,72 @@ BOOL QtDialogLibrary::ChooseFontA(CHOOSEFONT* cf)
         // A positive height counts the cell: taken as the character height.
         if (cf->iPointSize > 0) startPoints = cf->iPointSize / 10.0;
         else if (lf.lfHeight != 0)
-            startPoints = std::min(std::abs(static_cast<double>(lf.lfHeight)) * 72.0 / dpi, kMaxPoints);
-        if (startPoints > 0) start.setPointSizeF(std::min(startPoints, kMaxShownPixels * 72.0 / dpi));
+            startPoints = std::min(std::abs(static_cast<double>(lf.lfHeight)) * 72.0 / request.dpi, kMaxPoints);
+        if (startPoints > 0) start.setPointSizeF(std::min(startPoints, kMaxShownPixels * 72.0 / request.dpi));
         const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000);
         start.setWeight(static_cast<QFont::Weight>(weight));
         start.setItalic(lf.lfItalic != 0);
         start.setUnderline(lf.lfUnderline != 0);
         start.setStrikeOut(lf.lfStrikeOut != 0);
     }
-    const bool useStyle = (cf->Flags & CF_USESTYLE) && cf->lpszStyle;
+    request.useStyle = (cf->Flags & CF_USESTYLE) && cf->lpszStyle;
     const QString wantedStyle =
-        useStyle ? readField(reinterpret_cast<const BYTE*>(cf->lpszStyle), LF_FACESIZE) : QString();
+        request.useStyle ? readField(reinterpret_cast<const BYTE*>(cf->lpszStyle), LF_FACESIZE) : QString();
     const QString style = !wantedStyle.isEmpty()
                               ? wantedStyle
                               : nearestStyle(QFontInfo(start).family(), start.weight(), start.italic());
     if (!style.isEmpty()) start.setStyleName(style);
+    request.start = start;
+    request.startPoints = startPoints > 0 ? startPoints : start.pointSizeF();
+    return request;
+}
 
-    auto dialog = std::make_unique<FontDialog>(minSize, maxSize);
-    dialog->setOptions(dialog->options() | options);
-    dialog->setCurrentFont(start);
-    dialog->setEffects((cf->Flags & CF_EFFECTS) != 0, cf->rgbColors);
-    dialog->keepStartSize(startPoints > 0 ? startPoints : start.pointSizeF());
+Outcome<FontAnswer> runFontDialog(const FontRequest& request)
+{
+    OwnedDialog<FontDialog> dialog(request.minSize, request.maxSize);
+    dialog->setOptions(dialog->options() | request.options);
+    dialog->setCurrentFont(request.start);
+    dialog->setEffects(request.effects, request.color);
+    dialog->keepStartSize(request.startPoints);
+    if (RunDialog(*dialog, request.owner) != QDialog::Accepted || dialog.gone()) return kCancelled;
+    FontAnswer answer{dialog->selectedFont(), dialog->chosenSize(), std::nullopt};
+    if (dialog->hasColor()) answer.color = dialog->color();
+    return answer;
+}
 
-    if (rt::RunDialog(*dialog, cf->hwndOwner) != QDialog::Accepted) return 0;
-
-    const QFont chosen = dialog->selectedFont();
-    const double points = dialog->chosenSize();
+void writeFontAnswer(const FontRequest& request, const FontAnswer& answer, CHOOSEFONT& cf)
+{
+    const QFont& chosen = answer.chosen;
+    LOGFONT& lf = *cf.lpLogFont;
     writeField(lf.lfFaceName, LF_FACESIZE, faceName(chosen.family()));
-    lf.lfHeight = -roundHalfEven(points * dpi / 72.0);
+    lf.lfHeight = -roundHalfEven(answer.points * request.dpi / 72.0);
     lf.lfWeight = chosen.weight();
     // The platform's dialog writes TRUE as 1 into these byte fields.
     lf.lfItalic = chosen.italic() ? 1 : 0;
     lf.lfUnderline = chosen.underline() ? 1 : 0;
     lf.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
-    cf->iPointSize = roundHalfEven(points * 10.0);
-    if (dialog->hasColor()) cf->rgbColors = dialog->color();
-    if (useStyle) writeField(reinterpret_cast<BYTE*>(cf->lpszStyle), LF_FACESIZE, chosen.styleName());
+    cf.iPointSize = roundHalfEven(answer.points * 10.0);
+    if (answer.color) cf.rgbColors = *answer.color;
+    if (request.useStyle) writeField(reinterpret_cast<BYTE*>(cf.lpszStyle), LF_FACESIZE, chosen.styleName());
 
     WORD type = chosen.weight() >= 600 ? BOLD_FONTTYPE : REGULAR_FONTTYPE;
     if (chosen.italic()) type |= ITALIC_FONTTYPE;
-    if (screenFonts) type |= SCREEN_FONTTYPE;
-    if (printerFonts && QFontDatabase::isScalable(chosen.family(), chosen.styleName())) type |= PRINTER_FONTTYPE;
-    cf->nFontType = type;
-    return 1;
+    if (request.screenFonts) type |= SCREEN_FONTTYPE;
+    if (request.printerFonts && QFontDatabase::isScalable(chosen.family(), chosen.styleName()))
+        type |= PRINTER_FONTTYPE;
+    cf.nFontType = type;
+}
+
+}  // namespace
+
+BOOL QtDialogLibrary::ChooseFontA(CHOOSEFONT* cf)
+{
+    const Outcome<FontRequest> request = readFontRequest(cf);
+    if (!request) return fail(request.failure());
+    const Outcome<FontAnswer> answer = runFontDialog(*request);
+    if (!answer) return fail(answer.failure());
+    writeFontAnswer(*request, *answer, *cf);
+    return succeed();
 }
 
 }  // namespace comdlg::qt

@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "platform/dialogs/memory.h"
 #include "platform/qt/device_contexts.h"
@@ -45,7 +49,7 @@ private:
     std::function<void()> adjust_;
 };
 
-void DisableChildren(QWidget& parent, std::initializer_list<const char*> names)
+void disableChildren(QWidget& parent, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
         if (auto* w = parent.findChild<QWidget*>(QLatin1String(name))) w->setEnabled(false);
@@ -53,7 +57,7 @@ void DisableChildren(QWidget& parent, std::initializer_list<const char*> names)
 
 // Qt folds the page range and the copies away behind its options button;
 // the platform's dialog shows them, and the caller may have chosen a range.
-void ShowOptions(QDialog& dialog)
+void showOptions(QDialog& dialog)
 {
     auto* copies = dialog.findChild<QWidget*>(QStringLiteral("copies"));
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
@@ -64,7 +68,7 @@ void ShowOptions(QDialog& dialog)
 
 // The printer a dialog starts from: the one the caller's blocks name, with
 // the caller's device mode applied, else the default printer.
-std::unique_ptr<QPrinter> StartingPrinter(HGLOBAL devMode, HGLOBAL devNames, DWORD& error)
+std::unique_ptr<QPrinter> startingPrinter(HGLOBAL devMode, HGLOBAL devNames, DWORD& error)
 {
     QString name;
     if (devNames) {
@@ -104,7 +108,7 @@ std::unique_ptr<QPrinter> StartingPrinter(HGLOBAL devMode, HGLOBAL devNames, DWO
 
 // The device mode and device names blocks a confirmed dialog hands back;
 // false, with neither left allocated, when memory cannot be had.
-bool NewBlocks(const QPrinter& printer, rt::qt::CopiesInDeviceMode copies, HGLOBAL& devMode, HGLOBAL& devNames)
+bool newBlocks(const QPrinter& printer, rt::qt::CopiesInDeviceMode copies, HGLOBAL& devMode, HGLOBAL& devNames)
 {
     devMode = rt::qt::NewDevModeBlock(rt::qt::DevModeOf(printer, copies));
     devNames = rt::qt::NewDevNamesBlock(printer);
@@ -114,24 +118,24 @@ bool NewBlocks(const QPrinter& printer, rt::qt::CopiesInDeviceMode copies, HGLOB
     return false;
 }
 
-QMarginsF MarginsOf(const RECT& r, double factor)
+QMarginsF marginsOf(const RECT& r, double factor)
 {
     return QMarginsF(r.left / factor, r.top / factor, r.right / factor, r.bottom / factor);
 }
 
-RECT RectOf(const QMarginsF& m, double factor)
+RECT rectOf(const QMarginsF& m, double factor)
 {
     return RECT{static_cast<LONG>(qRound64(m.left() * factor)), static_cast<LONG>(qRound64(m.top() * factor)),
                 static_cast<LONG>(qRound64(m.right() * factor)), static_cast<LONG>(qRound64(m.bottom() * factor))};
 }
 
-QMarginsF AtLeast(const QMarginsF& m, const QMarginsF& floor)
+QMarginsF atLeast(const QMarginsF& m, const QMarginsF& floor)
 {
     return QMarginsF(std::max(m.left(), floor.left()), std::max(m.top(), floor.top()),
                      std::max(m.right(), floor.right()), std::max(m.bottom(), floor.bottom()));
 }
 
-QMarginsF AtMost(const QMarginsF& m, const QMarginsF& ceiling)
+QMarginsF atMost(const QMarginsF& m, const QMarginsF& ceiling)
 {
     return QMarginsF(std::min(m.left(), ceiling.left()), std::min(m.top(), ceiling.top()),
                      std::min(m.right(), ceiling.right()), std::min(m.bottom(), ceiling.bottom()));
@@ -146,13 +150,13 @@ class PageSetupChoices {
 public:
     explicit PageSetupChoices(QDialog& dialog) : dialog_(dialog) {}
 
-    void RememberShown()
+    void rememberShown()
     {
         for (std::size_t i = 0; i < std::size(kMargins); ++i)
             if (auto* box = dialog_.findChild<QDoubleSpinBox*>(QLatin1String(kMargins[i]))) shown_[i] = box->value();
     }
 
-    void ApplyTo(QPrinter& printer) const
+    void applyTo(QPrinter& printer) const
     {
         QPageLayout layout = printer.pageLayout();
         if (auto* units = dialog_.findChild<QComboBox*>(QStringLiteral("unitCombo")))
@@ -194,28 +198,35 @@ private:
     double shown_[4] = {-1, -1, -1, -1};
 };
 
-}  // namespace
+// What the print dialog is asked for.
+struct PrintRequest {
+    DWORD flags;
+    HWND owner;
+    // The dialog starts from this printer and leaves the user's choices in it.
+    std::unique_ptr<QPrinter> printer;
+    int minPage, maxPage, fromPage, toPage;
+};
 
-BOOL QtDialogLibrary::PrintDlgA(PRINTDLG* pd)
+// What the print dialog hands back beside its printer.
+struct PrintChoice {
+    DWORD flags;  // the record's flags, with the range and the file as chosen
+    std::optional<std::pair<WORD, WORD>> pages;  // only when the user changed the range
+};
+
+Outcome<PrintRequest> readPrintRequest(const PRINTDLG* pd)
 {
-    SetExtendedError(0);
-    const auto fail = [this](DWORD code) {
-        SetExtendedError(code);
-        return BOOL{0};
-    };
-    if (!pd || pd->lStructSize != kPrintDlgSize) return fail(CDERR_STRUCTSIZE);
+    if (!pd || pd->lStructSize != kPrintDlgSize) return Failure(CDERR_STRUCTSIZE);
     const DWORD in = pd->Flags;
     // This library runs no hook procedure and has no dialog templates.
-    if (in & (PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK)) return fail(CDERR_NOHOOK);
+    if (in & (PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK)) return Failure(CDERR_NOHOOK);
     if (in & (PD_ENABLEPRINTTEMPLATE | PD_ENABLESETUPTEMPLATE | PD_ENABLEPRINTTEMPLATEHANDLE |
               PD_ENABLESETUPTEMPLATEHANDLE))
-        return fail(CDERR_NOTEMPLATE);
-    const bool returnDefault = (in & PD_RETURNDEFAULT) != 0;
-    if (returnDefault && (pd->hDevMode || pd->hDevNames)) return fail(PDERR_RETDEFFAILURE);
+        return Failure(CDERR_NOTEMPLATE);
+    if ((in & PD_RETURNDEFAULT) && (pd->hDevMode || pd->hDevNames)) return Failure(PDERR_RETDEFFAILURE);
 
     DWORD error = 0;
-    std::unique_ptr<QPrinter> printer = StartingPrinter(pd->hDevMode, pd->hDevNames, error);
-    if (!printer) return fail(error);
+    std::unique_ptr<QPrinter> printer = startingPrinter(pd->hDevMode, pd->hDevNames, error);
+    if (!printer) return Failure(error);
     if (!pd->hDevMode && pd->nCopies > 1) printer->setCopyCount(pd->nCopies);
     if (in & PD_COLLATE) printer->setCollateCopies(true);
 
@@ -225,121 +236,137 @@ BOOL QtDialogLibrary::PrintDlgA(PRINTDLG* pd)
     const int maxPage = std::max<int>(minPage, pd->nMaxPage);
     const int fromPage = std::clamp<int>(pd->nFromPage, minPage, maxPage);
     const int toPage = std::clamp<int>(pd->nToPage, fromPage, maxPage);
+    return PrintRequest{in, pd->hwndOwner, std::move(printer), minPage, maxPage, fromPage, toPage};
+}
 
-    DWORD out = in & ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE | PD_PRINTTOFILE);
-    if (returnDefault) {
-        out = in;
-    } else {
-        // With no printer installed, the PDF file is the one device there
-        // is: it is offered whatever the print-to-file choices say.
-        const bool noPrinters = QPrinterInfo::availablePrinterNames().isEmpty();
-        const bool offerFile = noPrinters || !(in & PD_HIDEPRINTTOFILE);
-        const bool fileLocked = !noPrinters && (in & PD_DISABLEPRINTTOFILE);
-        if (!noPrinters && offerFile && (in & PD_PRINTTOFILE)) {
-            const QString file = QDir::home().filePath(QStringLiteral("print.pdf"));
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(file);
-        }
-
-        QPrintDialog dialog(printer.get());
-        QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies;
-        if (!(in & PD_NOPAGENUMS)) options |= QAbstractPrintDialog::PrintPageRange;
-        if (!(in & PD_NOSELECTION)) options |= QAbstractPrintDialog::PrintSelection;
-        if (offerFile) options |= QAbstractPrintDialog::PrintToFile;
-        dialog.setOptions(options);
-        dialog.setMinMax(minPage, maxPage);
-        dialog.setFromTo(fromPage, toPage);
-        // Qt keeps the from and to pages only while the range is chosen.
-        if ((in & PD_PAGENUMS) && !(in & PD_NOPAGENUMS))
-            dialog.setPrintRange(QAbstractPrintDialog::PageRange);
-        else if ((in & PD_SELECTION) && !(in & PD_NOSELECTION))
-            dialog.setPrintRange(QAbstractPrintDialog::Selection);
-        else
-            dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-        OnFirstShow adjust(dialog, [&dialog, fileLocked, in] {
-            ShowOptions(dialog);
-            // Qt leaves the range choice enabled without PrintPageRange.
-            if (in & PD_NOPAGENUMS)
-                DisableChildren(dialog, {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit"});
-            if (!fileLocked) return;
-            auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-            auto* model = printers ? qobject_cast<QStandardItemModel*>(printers->model()) : nullptr;
-            if (!model || model->rowCount() == 0) return;
-            // The file entry is the last one; a locked choice of it stays chosen.
-            if (in & PD_PRINTTOFILE) printers->setEnabled(false);
-            else if (QStandardItem* file = model->item(model->rowCount() - 1)) file->setEnabled(false);
-        });
-        if (rt::RunDialog(dialog, pd->hwndOwner) != QDialog::Accepted) return 0;
-
-        switch (printer->printRange()) {
-        case QPrinter::PageRange:
-            out |= PD_PAGENUMS;
-            if (printer->fromPage() != fromPage || printer->toPage() != toPage) {
-                pd->nFromPage = static_cast<WORD>(printer->fromPage());
-                pd->nToPage = static_cast<WORD>(printer->toPage());
-            }
-            break;
-        case QPrinter::Selection: out |= PD_SELECTION; break;
-        default: break;
-        }
-        // The flag is the print-to-file box. With no printer installed the
-        // PDF file is the one device there is, not a choice of the user's:
-        // where the caller hid or locked the box, it stays as the caller set it.
-        const bool toFile = rt::qt::IsPdfPrinter(*printer) || !printer->outputFileName().isEmpty();
-        const bool boxUsable = !(in & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE));
-        if (toFile && (boxUsable || (in & PD_PRINTTOFILE))) out |= PD_PRINTTOFILE;
+Outcome<PrintChoice> runPrintDialog(const PrintRequest& request)
+{
+    const DWORD in = request.flags;
+    if (in & PD_RETURNDEFAULT) return PrintChoice{in, std::nullopt};
+    QPrinter& printer = *request.printer;
+    // With no printer installed, the PDF file is the one device there
+    // is: it is offered whatever the print-to-file choices say.
+    const bool noPrinters = QPrinterInfo::availablePrinterNames().isEmpty();
+    const bool offerFile = noPrinters || !(in & PD_HIDEPRINTTOFILE);
+    const bool fileLocked = !noPrinters && (in & PD_DISABLEPRINTTOFILE);
+    if (!noPrinters && offerFile && (in & PD_PRINTTOFILE)) {
+        const QString file = QDir::home().filePath(QStringLiteral("print.pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
     }
 
+    OwnedDialog<QPrintDialog> dialog(&printer);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies;
+    if (!(in & PD_NOPAGENUMS)) options |= QAbstractPrintDialog::PrintPageRange;
+    if (!(in & PD_NOSELECTION)) options |= QAbstractPrintDialog::PrintSelection;
+    if (offerFile) options |= QAbstractPrintDialog::PrintToFile;
+    dialog->setOptions(options);
+    dialog->setMinMax(request.minPage, request.maxPage);
+    dialog->setFromTo(request.fromPage, request.toPage);
+    // Qt keeps the from and to pages only while the range is chosen.
+    if ((in & PD_PAGENUMS) && !(in & PD_NOPAGENUMS))
+        dialog->setPrintRange(QAbstractPrintDialog::PageRange);
+    else if ((in & PD_SELECTION) && !(in & PD_NOSELECTION))
+        dialog->setPrintRange(QAbstractPrintDialog::Selection);
+    else
+        dialog->setPrintRange(QAbstractPrintDialog::AllPages);
+    QPrintDialog* shown = dialog.get();
+    OnFirstShow adjust(*dialog, [shown, fileLocked, in] {
+        showOptions(*shown);
+        // Qt leaves the range choice enabled without PrintPageRange.
+        if (in & PD_NOPAGENUMS)
+            disableChildren(*shown, {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit"});
+        if (!fileLocked) return;
+        auto* printers = shown->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* model = printers ? qobject_cast<QStandardItemModel*>(printers->model()) : nullptr;
+        if (!model || model->rowCount() == 0) return;
+        // The file entry is the last one; a locked choice of it stays chosen.
+        if (in & PD_PRINTTOFILE) printers->setEnabled(false);
+        else if (QStandardItem* file = model->item(model->rowCount() - 1)) file->setEnabled(false);
+    });
+    if (RunDialog(*dialog, request.owner) != QDialog::Accepted || dialog.gone()) return kCancelled;
+
+    PrintChoice choice{in & ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE | PD_PRINTTOFILE), std::nullopt};
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        choice.flags |= PD_PAGENUMS;
+        if (printer.fromPage() != request.fromPage || printer.toPage() != request.toPage)
+            choice.pages.emplace(static_cast<WORD>(printer.fromPage()), static_cast<WORD>(printer.toPage()));
+        break;
+    case QPrinter::Selection: choice.flags |= PD_SELECTION; break;
+    default: break;
+    }
+    // The flag is the print-to-file box. With no printer installed the
+    // PDF file is the one device there is, not a choice of the user's:
+    // where the caller hid or locked the box, it stays as the caller set it.
+    const bool toFile = rt::qt::IsPdfPrinter(printer) || !printer.outputFileName().isEmpty();
+    const bool boxUsable = !(in & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE));
+    if (toFile && (boxUsable || (in & PD_PRINTTOFILE))) choice.flags |= PD_PRINTTOFILE;
+    return choice;
+}
+
+// Nothing is written into the record unless all of it can be.
+std::optional<Failure> writePrintAnswer(PrintRequest& request, PrintChoice choice, PRINTDLG& pd)
+{
+    const DWORD in = request.flags;
+    QPrinter& printer = *request.printer;
     // Copies and collation go in the device mode, or to the caller, who
     // then makes the copies and gets a device context that prints one.
     const bool copiesInDevMode = (in & PD_USEDEVMODECOPIESANDCOLLATE) != 0;
-    if (copiesInDevMode) {
-        pd->nCopies = 1;
-    } else {
-        pd->nCopies = static_cast<WORD>(std::clamp(printer->copyCount(), 1, 0xFFFF));
-        if (printer->collateCopies() && !returnDefault) out |= PD_COLLATE;
+    WORD copies = 1;
+    if (!copiesInDevMode) {
+        copies = static_cast<WORD>(std::clamp(printer.copyCount(), 1, 0xFFFF));
+        if (printer.collateCopies() && !(in & PD_RETURNDEFAULT)) choice.flags |= PD_COLLATE;
     }
     HGLOBAL devMode = 0, devNames = 0;
-    if (!NewBlocks(*printer, copiesInDevMode ? rt::qt::CopiesInDeviceMode::Yes : rt::qt::CopiesInDeviceMode::No,
+    if (!newBlocks(printer, copiesInDevMode ? rt::qt::CopiesInDeviceMode::Yes : rt::qt::CopiesInDeviceMode::No,
                    devMode, devNames))
-        return fail(CDERR_MEMALLOCFAILURE);
+        return Failure(CDERR_MEMALLOCFAILURE);
     HDC dc = 0;
     if (in & (PD_RETURNDC | PD_RETURNIC)) {
         if (!copiesInDevMode) {
-            printer->setCopyCount(1);
-            printer->setCollateCopies(false);
+            printer.setCopyCount(1);
+            printer.setCollateCopies(false);
         }
-        dc = rt::qt::CreatePrinterDC(std::move(printer));
+        dc = rt::qt::CreatePrinterDC(std::move(request.printer));
         if (!dc) {
             GlobalFree(devMode);
             GlobalFree(devNames);
-            return fail(PDERR_CREATEICFAILURE);
+            return Failure(PDERR_CREATEICFAILURE);
         }
     }
-    pd->Flags = out;
-    pd->hDevMode = devMode;
-    pd->hDevNames = devNames;
-    pd->hDC = dc;
-    return 1;
+    if (choice.pages) std::tie(pd.nFromPage, pd.nToPage) = *choice.pages;
+    pd.nCopies = copies;
+    pd.Flags = choice.flags;
+    pd.hDevMode = devMode;
+    pd.hDevNames = devNames;
+    pd.hDC = dc;
+    return std::nullopt;
 }
 
-BOOL QtDialogLibrary::PageSetupDlgA(PAGESETUPDLG* psd)
+// What the page setup dialog is asked for.
+struct PageSetupRequest {
+    DWORD flags;
+    HWND owner;
+    // The dialog starts from this printer's page and leaves the user's choices in it.
+    std::unique_ptr<QPrinter> printer;
+    bool metric;
+    QPageLayout::Unit unit;
+    double factor;  // record units per unit
+    QMarginsF minimum;
+};
+
+Outcome<PageSetupRequest> readPageSetupRequest(const PAGESETUPDLG* psd)
 {
-    SetExtendedError(0);
-    const auto fail = [this](DWORD code) {
-        SetExtendedError(code);
-        return BOOL{0};
-    };
-    if (!psd || psd->lStructSize != kPageSetupDlgSize) return fail(CDERR_STRUCTSIZE);
+    if (!psd || psd->lStructSize != kPageSetupDlgSize) return Failure(CDERR_STRUCTSIZE);
     const DWORD in = psd->Flags;
-    if (in & (PSD_ENABLEPAGESETUPHOOK | PSD_ENABLEPAGEPAINTHOOK)) return fail(CDERR_NOHOOK);
-    if (in & (PSD_ENABLEPAGESETUPTEMPLATE | PSD_ENABLEPAGESETUPTEMPLATEHANDLE)) return fail(CDERR_NOTEMPLATE);
-    const bool returnDefault = (in & PSD_RETURNDEFAULT) != 0;
-    if (returnDefault && (psd->hDevMode || psd->hDevNames)) return fail(PDERR_RETDEFFAILURE);
+    if (in & (PSD_ENABLEPAGESETUPHOOK | PSD_ENABLEPAGEPAINTHOOK)) return Failure(CDERR_NOHOOK);
+    if (in & (PSD_ENABLEPAGESETUPTEMPLATE | PSD_ENABLEPAGESETUPTEMPLATEHANDLE)) return Failure(CDERR_NOTEMPLATE);
+    if ((in & PSD_RETURNDEFAULT) && (psd->hDevMode || psd->hDevNames)) return Failure(PDERR_RETDEFFAILURE);
 
     DWORD error = 0;
-    std::unique_ptr<QPrinter> printer = StartingPrinter(psd->hDevMode, psd->hDevNames, error);
-    if (!printer) return fail(error);
+    std::unique_ptr<QPrinter> printer = startingPrinter(psd->hDevMode, psd->hDevNames, error);
+    if (!printer) return Failure(error);
 
     // Without a unit flag, the locale's measurement system chooses.
     const bool metric = (in & PSD_INHUNDREDTHSOFMILLIMETERS) ||
@@ -352,49 +379,79 @@ BOOL QtDialogLibrary::PageSetupDlgA(PAGESETUPDLG* psd)
     layout.setUnits(unit);
     QMarginsF minimum = layout.minimumMargins();
     if (in & PSD_MINMARGINS) {
-        minimum = AtLeast(MarginsOf(psd->rtMinMargin, factor), minimum);
+        minimum = atLeast(marginsOf(psd->rtMinMargin, factor), minimum);
         layout.setMinimumMargins(minimum);
     }
     if (in & PSD_MARGINS) {
         // Margins the paper cannot take are brought within what it can.
-        const QMarginsF wanted = MarginsOf(psd->rtMargin, factor);
-        layout.setMargins(AtMost(AtLeast(wanted, minimum), layout.maximumMargins()));
+        const QMarginsF wanted = marginsOf(psd->rtMargin, factor);
+        layout.setMargins(atMost(atLeast(wanted, minimum), layout.maximumMargins()));
     }
     printer->setPageLayout(layout);
+    return PageSetupRequest{in, psd->hwndOwner, std::move(printer), metric, unit, factor, minimum};
+}
 
-    if (!returnDefault) {
-        QPageSetupDialog dialog(printer.get());
-        PageSetupChoices choices(dialog);
-        OnFirstShow adjust(dialog, [&dialog, &choices, in] {
-            choices.RememberShown();
-            if (in & PSD_DISABLEMARGINS)
-                DisableChildren(dialog, {"topMargin", "leftMargin", "rightMargin", "bottomMargin"});
-            if (in & PSD_DISABLEORIENTATION)
-                DisableChildren(dialog, {"portrait", "landscape", "reverseLandscape", "reversePortrait"});
-            if (in & PSD_DISABLEPAPER)
-                DisableChildren(dialog, {"pageSizeCombo", "pageWidth", "pageHeight", "paperSource"});
-            // Qt's page setup has no printer button: PSD_DISABLEPRINTER has
-            // nothing to disable.
-        });
-        if (rt::RunDialog(dialog, psd->hwndOwner) != QDialog::Accepted) return 0;
-        choices.ApplyTo(*printer);
-    }
+std::optional<Failure> runPageSetupDialog(const PageSetupRequest& request)
+{
+    const DWORD in = request.flags;
+    if (in & PSD_RETURNDEFAULT) return std::nullopt;
+    OwnedDialog<QPageSetupDialog> dialog(request.printer.get());
+    QPageSetupDialog* shown = dialog.get();
+    PageSetupChoices choices(*dialog);
+    OnFirstShow adjust(*dialog, [shown, &choices, in] {
+        choices.rememberShown();
+        if (in & PSD_DISABLEMARGINS)
+            disableChildren(*shown, {"topMargin", "leftMargin", "rightMargin", "bottomMargin"});
+        if (in & PSD_DISABLEORIENTATION)
+            disableChildren(*shown, {"portrait", "landscape", "reverseLandscape", "reversePortrait"});
+        if (in & PSD_DISABLEPAPER)
+            disableChildren(*shown, {"pageSizeCombo", "pageWidth", "pageHeight", "paperSource"});
+        // Qt's page setup has no printer button: PSD_DISABLEPRINTER has
+        // nothing to disable.
+    });
+    if (RunDialog(*dialog, request.owner) != QDialog::Accepted || dialog.gone()) return kCancelled;
+    choices.applyTo(*request.printer);
+    return std::nullopt;
+}
 
-    layout = printer->pageLayout();
-    QMarginsF margins = layout.margins(unit);
-    if (in & PSD_MINMARGINS) margins = AtLeast(margins, minimum);
-    psd->rtMargin = RectOf(margins, factor);
-    const QSizeF paper = layout.fullRect(unit).size();
-    psd->ptPaperSize = POINT{static_cast<LONG>(qRound64(paper.width() * factor)),
-                             static_cast<LONG>(qRound64(paper.height() * factor))};
-    psd->Flags = (in & ~(PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS)) |
-                 (metric ? PSD_INHUNDREDTHSOFMILLIMETERS : PSD_INTHOUSANDTHSOFINCHES);
-
+std::optional<Failure> writePageSetupAnswer(const PageSetupRequest& request, PAGESETUPDLG& psd)
+{
+    const QPageLayout layout = request.printer->pageLayout();
+    QMarginsF margins = layout.margins(request.unit);
+    if (request.flags & PSD_MINMARGINS) margins = atLeast(margins, request.minimum);
+    const QSizeF paper = layout.fullRect(request.unit).size();
     HGLOBAL devMode = 0, devNames = 0;
-    if (!NewBlocks(*printer, rt::qt::CopiesInDeviceMode::Yes, devMode, devNames)) return fail(CDERR_MEMALLOCFAILURE);
-    psd->hDevMode = devMode;
-    psd->hDevNames = devNames;
-    return 1;
+    if (!newBlocks(*request.printer, rt::qt::CopiesInDeviceMode::Yes, devMode, devNames))
+        return Failure(CDERR_MEMALLOCFAILURE);
+    psd.rtMargin = rectOf(margins, request.factor);
+    psd.ptPaperSize = POINT{static_cast<LONG>(qRound64(paper.width() * request.factor)),
+                            static_cast<LONG>(qRound64(paper.height() * request.factor))};
+    psd.Flags = (request.flags & ~(PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS)) |
+                (request.metric ? PSD_INHUNDREDTHSOFMILLIMETERS : PSD_INTHOUSANDTHSOFINCHES);
+    psd.hDevMode = devMode;
+    psd.hDevNames = devNames;
+    return std::nullopt;
+}
+
+}  // namespace
+
+BOOL QtDialogLibrary::PrintDlgA(PRINTDLG* pd)
+{
+    Outcome<PrintRequest> request = readPrintRequest(pd);
+    if (!request) return fail(request.failure());
+    const Outcome<PrintChoice> choice = runPrintDialog(*request);
+    if (!choice) return fail(choice.failure());
+    if (const auto failure = writePrintAnswer(*request, *choice, *pd)) return fail(*failure);
+    return succeed();
+}
+
+BOOL QtDialogLibrary::PageSetupDlgA(PAGESETUPDLG* psd)
+{
+    const Outcome<PageSetupRequest> request = readPageSetupRequest(psd);
+    if (!request) return fail(request.failure());
+    if (const auto failure = runPageSetupDialog(*request)) return fail(*failure);
+    if (const auto failure = writePageSetupAnswer(*request, *psd)) return fail(*failure);
+    return succeed();
 }
 
 }  // namespace comdlg::qt

@@ -23,4 +23,16 @@ void QtDialogLibrary::RtlMoveMemory(void* destination, const void* source, std::
     comdlg::RtlMoveMemory(destination, source, count);
 }
 
+BOOL QtDialogLibrary::succeed()
+{
+    lastError_ = 0;
+    return 1;
+}
+
+BOOL QtDialogLibrary::fail(Failure failure)
+{
+    lastError_ = failure.code;
+    return 0;
+}
+
 }  // namespace comdlg::qt

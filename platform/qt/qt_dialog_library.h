@@ -2,8 +2,11 @@
 // The dialog library on Qt's own widget dialogs (never native ones), so it
 // behaves the same everywhere and tests can drive it offscreen.
 #include "platform/dialogs/library.h"
+#include "platform/qt/dialog_runner.h"
 
 namespace comdlg::qt {
+
+enum class FileDialogKind { Open, Save };
 
 class QtDialogLibrary final : public DialogLibrary {
 public:
@@ -22,11 +25,13 @@ public:
     std::size_t GlobalSize(HGLOBAL block) override;
     void RtlMoveMemory(void* destination, const void* source, std::size_t count) override;
 
-    // Each dialog call records its outcome here: 0 after success or cancel.
-    void SetExtendedError(DWORD code) { lastError_ = code; }
-
 private:
-    BOOL GetFileName(OPENFILENAME* ofn, bool save);
+    BOOL GetFileName(OPENFILENAME* ofn, FileDialogKind kind);
+
+    // Every dialog call ends in one of these, which record its outcome for
+    // CommDlgExtendedError: 0 after success or a cancel.
+    BOOL succeed();
+    BOOL fail(Failure failure);
 
     DWORD lastError_ = 0;
 };

@@ -34,4 +34,9 @@ RuntimeError::RuntimeError(int32_t number, const std::string& description)
 
 void Raise(int32_t number) { throw RuntimeError(number); }
 
+void Raise(int32_t number, std::string_view detail)
+{
+    throw RuntimeError(number, describe(number) + " (" + std::string(detail) + ")");
+}
+
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -33,5 +34,8 @@ private:
 };
 
 [[noreturn]] void Raise(int32_t number);
+// The error with what made it, after its usual description: "Path/File
+// access error (a folder, not a file)".
+[[noreturn]] void Raise(int32_t number, std::string_view detail);
 
 }  // namespace rt

@@ -2,19 +2,21 @@
 
 #include <new>
 
-#include "platform/runtime/error.h"
-
 namespace rt {
 
-void ResumeNext(std::initializer_list<Statement> statements)
+std::optional<RuntimeError> ResumeNext(std::initializer_list<Statement> statements)
 {
+    std::optional<RuntimeError> first;
     for (const Statement& statement : statements) {
         try {
             statement();
-        } catch (const RuntimeError&) {
+        } catch (const RuntimeError& e) {
+            if (!first) first = e;
         } catch (const std::bad_alloc&) {  // the runtime's "out of memory"
+            if (!first) first = RuntimeError(errOutOfMemory);
         }
     }
+    return first;
 }
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <new>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,8 +50,19 @@ std::string pathOf(std::u16string_view pathName)
     case EMFILE:
     case ENFILE: Raise(errTooManyFiles);
     case ENOMEM: Raise(errOutOfMemory);
-    default: Raise(errPathFileAccess);
+    // "Path/File access error" alone does not tell a lock from a bad disk.
+    default: Raise(errPathFileAccess, std::system_category().message(error));
     }
+}
+
+[[noreturn]] void raiseNotAFile(mode_t mode)
+{
+    const char* what = S_ISDIR(mode)                    ? "a folder, not a file"
+                       : S_ISFIFO(mode)                 ? "a FIFO, not a file"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device, not a file"
+                       : S_ISSOCK(mode)                 ? "a socket, not a file"
+                                                        : "not a regular file";
+    Raise(errPathFileAccess, what);
 }
 
 struct stat statOf(const std::string& path)
@@ -82,7 +94,7 @@ void OpenForInput(std::u16string_view pathName, int32_t fileNumber)
     // A FIFO would block the open, a device may never end: refuse by name
     // before opening, and again on the opened file in case the name was
     // swapped in between (O_NONBLOCK keeps that open from blocking).
-    if (!S_ISREG(statOf(path).st_mode)) Raise(errPathFileAccess);
+    if (const mode_t mode = statOf(path).st_mode; !S_ISREG(mode)) raiseNotAFile(mode);
     int fd;
     do
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -101,7 +113,7 @@ void OpenForInput(std::u16string_view pathName, int32_t fileNumber)
 int64_t FileLen(std::u16string_view pathName)
 {
     const struct stat st = statOf(pathOf(pathName));
-    if (!S_ISREG(st.st_mode)) Raise(errPathFileAccess);
+    if (!S_ISREG(st.st_mode)) raiseNotAFile(st.st_mode);
     return st.st_size;
 }
 

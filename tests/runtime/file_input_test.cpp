@@ -146,6 +146,41 @@ TEST_F(FileInput, UnreadableFileIsAnAccessError)
         }
     }
     EXPECT_EQ(ErrorOf([&] { rt::OpenForInput(unreadable, 1); }), rt::errPathFileAccess);
+    try {
+        rt::OpenForInput(unreadable, 1);
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_STREQ(e.what(), "Path/File access error (Permission denied)");
+    }
+}
+
+// An access error says what stood in the way, for a report that names the
+// reason; the number stays the runtime's.
+TEST_F(FileInput, AccessErrorsSayWhatTheNameIs)
+{
+    const rt::Text fifo = path("fifo");
+    ASSERT_EQ(mkfifo(rt::ToUtf8(fifo).c_str(), 0600), 0);
+    const rt::Text dir = rt::FromUtf8(dir_.string());
+    struct Case {
+        const char* name;
+        std::function<void()> statement;
+        const char* description;
+    } cases[] = {
+        {"open a folder", [&] { rt::OpenForInput(dir, 1); }, "Path/File access error (a folder, not a file)"},
+        {"length of a folder", [&] { rt::FileLen(dir); }, "Path/File access error (a folder, not a file)"},
+        {"open a FIFO", [&] { rt::OpenForInput(fifo, 1); }, "Path/File access error (a FIFO, not a file)"},
+        {"open a device", [] { rt::OpenForInput(u"/dev/null", 1); }, "Path/File access error (a device, not a file)"},
+        {"a missing file keeps its plain description", [&] { rt::OpenForInput(path("gone"), 1); },
+         "File not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.statement();
+            ADD_FAILURE() << "raised nothing";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_STREQ(e.what(), c.description);
+        }
+    }
 }
 
 TEST_F(FileInput, ReadThatComesUpShortReadsNothing)

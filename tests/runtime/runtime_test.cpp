@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
+#include <optional>
 
 #include "platform/runtime/byref.h"
 #include "platform/runtime/error.h"
@@ -114,4 +116,31 @@ TEST(ErrorMode, AbandonsFailingStatementAndRunsTheNext)
         [&] { ran += "3"; },
     });
     EXPECT_EQ(ran, "123");
+}
+
+TEST(ErrorMode, HandsBackTheFirstErrorAbandoned)
+{
+    const auto fails = [](int32_t number) { return [number] { rt::Raise(number); }; };
+    const rt::Statement fine = [] {};
+    const rt::Statement outOfMemory = [] { throw std::bad_alloc(); };
+    struct Case {
+        const char* name;
+        std::initializer_list<rt::Statement> statements;
+        int32_t first;  // 0: none
+    } cases[] = {
+        {"none fails", {fine, fine}, 0},
+        {"no statements", {}, 0},
+        {"the first of two failures", {fine, fails(rt::errFileNotFound), fails(rt::errBadFileNameOrNumber)},
+         rt::errFileNotFound},
+        {"a failure after the last fine one", {fine, fine, fails(rt::errInputPastEnd)}, rt::errInputPastEnd},
+        {"memory that could not be had", {outOfMemory, fails(rt::errPathFileAccess)}, rt::errOutOfMemory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<rt::RuntimeError> first = rt::ResumeNext(c.statements);
+        EXPECT_EQ(first ? first->Number() : 0, c.first);
+    }
+    const auto described = rt::ResumeNext({[] { throw rt::RuntimeError(rt::errPathFileAccess, "a folder"); }});
+    ASSERT_TRUE(described);
+    EXPECT_STREQ(described->what(), "a folder") << "the description travels with the number";
 }

@@ -69,6 +69,17 @@ void Form1::cmdOpen_Click()
     });
 }
 
+std::optional<RuntimeError> Form1::ShowFile(const Text& path)
+{
+    fileName = path;
+    return ResumeNext({
+        [&] { SetCaption(u"Zarvelin " u"  " + fileName); },
+        [&] { OpenForInput(fileName, 1); },
+        [&] { txtView.SetText(Input(FileLen(fileName), 1)); },
+        [&] { Close(1); },
+    });
+}
+
 // The resize rule: both controls as wide as the window, the text box as
 // tall as the room below the button allows. Too little room for it (less
 // than the button and 100 twips) is refused and its height kept.

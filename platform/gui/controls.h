@@ -158,6 +158,13 @@ public:
     // Runs when the window is first shown and whenever its size changes.
     std::function<void()> Resize;
 
+    // Runs when the user drops a file on the window (on any of its
+    // controls), with the file's full path, once the drop is over. Only one
+    // local file is taken, never a folder, and only as a copy or a link: a
+    // drag that offers nothing but a move is refused, since its source
+    // would take the file as moved and may delete it.
+    std::function<void(const Text& path)> FileDropped;
+
 private:
     friend class Control;
     friend class CommandButton;

@@ -2,15 +2,22 @@
 #include "platform/gui/controls.h"
 
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStringDecoder>
+#include <QUrl>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/qt/text_view.h"
 #include "platform/qt/twips.h"
@@ -21,9 +28,36 @@
 namespace rt::qt {
 namespace {
 
+// The one local file a drag brings, when it brings exactly one and it is
+// not a folder; else nothing. A name whose bytes are not UTF-8 is refused
+// too: as text it would name another file.
+std::optional<QString> droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls()) return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1) return std::nullopt;
+    const QUrl& url = urls.front();
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == u"localhost")) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    if (utf8.hasError()) return std::nullopt;
+    const QString path = url.toLocalFile();
+    if (path.isEmpty() || QFileInfo(path).isDir()) return std::nullopt;
+    return path;
+}
+
+// How a drop is taken: as a copy, or a link when that is all the source
+// offers; never as a move.
+std::optional<Qt::DropAction> dropActionFor(Qt::DropActions possible)
+{
+    if (possible & Qt::CopyAction) return Qt::CopyAction;
+    if (possible & Qt::LinkAction) return Qt::LinkAction;
+    return std::nullopt;
+}
+
 class FormWindow final : public QWidget {
 public:
-    explicit FormWindow(Form& form) : form_(form) {}
+    explicit FormWindow(Form& form) : form_(form) { setAcceptDrops(true); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -32,7 +66,38 @@ protected:
         if (form_.Resize) form_.Resize();
     }
 
+    void dragEnterEvent(QDragEnterEvent* event) override { take(*event); }
+    // The proposed action follows the keys held (Shift proposes a move):
+    // ours is set again at every step.
+    void dragMoveEvent(QDragMoveEvent* event) override { take(*event); }
+
+    void dropEvent(QDropEvent* event) override
+    {
+        const std::optional<QString> path = take(*event);
+        if (!path) return;
+        // The handler reads the whole file; the source's drag must not wait
+        // for that.
+        QMetaObject::invokeMethod(
+            this, [this, text = path->toStdU16String()] {
+                if (form_.FileDropped) form_.FileDropped(text);
+            },
+            Qt::QueuedConnection);
+    }
+
 private:
+    std::optional<QString> take(QDropEvent& event)
+    {
+        const std::optional<QString> path = form_.FileDropped ? droppedFile(event.mimeData()) : std::nullopt;
+        const std::optional<Qt::DropAction> action = dropActionFor(event.possibleActions());
+        if (!path || !action) {
+            event.ignore();
+            return std::nullopt;
+        }
+        event.setDropAction(*action);
+        event.accept();
+        return path;
+    }
+
     Form& form_;
 };
 

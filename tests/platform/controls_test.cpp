@@ -2,16 +2,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QUrl>
 #include <QWindow>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "platform/qt/text_view.h"
 #include "platform/qt/windows.h"
 #include "platform/gui/controls.h"
 #include "platform/runtime/error.h"
+#include "tests/support/qt/drop.h"
 #include "tests/support/expect_runtime_error.h"
 
 using testing_support::ErrorOf;
@@ -247,4 +253,103 @@ TEST(Controls, TextBoxDesignAndFont)
     EXPECT_FALSE(font.bold() || font.italic() || font.underline() || font.strikeOut());
     EXPECT_EQ(ErrorOf([&] { form.box.SetFontSize(0); }), rt::errInvalidPropertyValue);
     EXPECT_EQ(form.box.FontSize(), 10.5);
+}
+
+namespace {
+
+// A shown form with its button across the top and its box below, and a
+// folder with a file to drop.
+class FormDrops : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        file_ = dir_.filePath(QStringLiteral("نامه ۱.txt"));
+        QFile f(file_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        form_.SetClientSize(4500, 3000);
+        form_.button.Move(0, 0, 4500, 375);
+        form_.box.Move(0, 480, 4500, 2400);
+        form_.FileDropped = [this](const rt::Text& path) { dropped_.push_back(path); };
+        form_.Show();
+    }
+
+    QPoint overBox() const { return form_.boxWidget().geometry().center(); }
+    QPoint overButton() const { return form_.buttonWidget().geometry().center(); }
+
+    QTemporaryDir dir_;
+    QString file_;
+    TestForm form_;
+    std::vector<rt::Text> dropped_;
+};
+
+}  // namespace
+
+TEST_F(FormDrops, OneLocalFileIsTakenAsACopyOrALinkNeverAsAMove)
+{
+    const QUrl file = QUrl::fromLocalFile(file_);
+    const Qt::DropActions copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        Qt::DropActions possible;
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction taken;  // IgnoreAction: refused
+    } cases[] = {
+        {"a file offered for copying", {file}, Qt::CopyAction, Qt::NoModifier, Qt::CopyAction},
+        {"Shift held proposes a move: taken as a copy", {file}, copyOrMove, Qt::ShiftModifier, Qt::CopyAction},
+        {"every action offered", {file}, copyOrMove | Qt::LinkAction, Qt::NoModifier, Qt::CopyAction},
+        {"a link is all the source offers", {file}, Qt::LinkAction, Qt::NoModifier, Qt::LinkAction},
+        {"a move is all the source offers", {file}, Qt::MoveAction, Qt::NoModifier, Qt::IgnoreAction},
+        {"two files", {file, QUrl::fromLocalFile(dir_.filePath("other.txt"))}, Qt::CopyAction, Qt::NoModifier,
+         Qt::IgnoreAction},
+        {"a folder", {QUrl::fromLocalFile(dir_.path())}, Qt::CopyAction, Qt::NoModifier, Qt::IgnoreAction},
+        {"a web address", {QUrl("https://example.org/letter.txt")}, Qt::CopyAction, Qt::NoModifier,
+         Qt::IgnoreAction},
+        {"a file of another host", {QUrl("file://elsewhere/tmp/letter.txt")}, Qt::CopyAction, Qt::NoModifier,
+         Qt::IgnoreAction},
+        {"a name whose bytes are not UTF-8", {QUrl("file:///tmp/letter%E9.txt")}, Qt::CopyAction,
+         Qt::NoModifier, Qt::IgnoreAction},
+        {"no address at all", {}, Qt::CopyAction, Qt::NoModifier, Qt::IgnoreAction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropped_.clear();
+        const auto data = testing_support::UriList(c.urls);
+        const testing_support::DropOutcome outcome =
+            testing_support::DropOn(form_.window(), overBox(), *data, c.possible, c.keys);
+        const bool taken = c.taken != Qt::IgnoreAction;
+        EXPECT_EQ(outcome.entered, taken);
+        EXPECT_EQ(outcome.dropped, taken);
+        EXPECT_EQ(outcome.action, c.taken);
+        QApplication::processEvents();
+        EXPECT_EQ(dropped_, taken ? std::vector<rt::Text>{file_.toStdU16String()} : std::vector<rt::Text>{});
+    }
+}
+
+TEST_F(FormDrops, TheFileComesOnceTheDropIsOverOnAnyControl)
+{
+    const auto data = testing_support::UriList({QUrl::fromLocalFile(file_)});
+    for (const QPoint at : {overBox(), overButton()}) {
+        SCOPED_TRACE(at.y());
+        dropped_.clear();
+        EXPECT_TRUE(testing_support::DropOn(form_.window(), at, *data, Qt::CopyAction).dropped);
+        EXPECT_TRUE(dropped_.empty()) << "the handler ran while the source's drag was waiting";
+        EXPECT_TRUE(waitFor([&] { return !dropped_.empty(); }));
+        EXPECT_EQ(dropped_, std::vector<rt::Text>{file_.toStdU16String()});
+    }
+}
+
+TEST(Form, WithoutAHandlerNoDropIsTaken)
+{
+    TestForm form;
+    form.SetClientSize(3000, 2000);
+    form.box.Move(0, 0, 3000, 2000);
+    form.Show();
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const auto data = testing_support::UriList({QUrl::fromLocalFile(file.fileName())});
+    const auto outcome = testing_support::DropOn(form.window(), QPoint(20, 20), *data, Qt::CopyAction);
+    EXPECT_FALSE(outcome.entered);
+    EXPECT_FALSE(outcome.dropped);
 }

@@ -9,8 +9,8 @@
 
 namespace rt {
 
-// Returns the program's exit status. Command-line arguments are not the
-// program's: the runtime takes none.
+// Returns the program's exit status. The runtime takes none of the command
+// line, Qt's own options included: the program reads its arguments itself.
 int Run(const std::function<std::unique_ptr<Form>()>& createStartupForm);
 
 }  // namespace rt

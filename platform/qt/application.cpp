@@ -10,7 +10,8 @@ namespace rt {
 
 int Run(const std::function<std::unique_ptr<Form>()>& createStartupForm)
 {
-    // The program takes no command line, Qt's own options included.
+    // Qt is given none of the command line: its own options (-style,
+    // -platform...) are no options of the program, and a file may be named so.
     static int argc = 1;
     static char name[] = "zarvelin";
     static char* argv[] = {name, nullptr};

@@ -244,7 +244,7 @@ TEST_F(StartedWithAFile, ADroppedFileIsShownTheSameWay)
     const std::unique_ptr<Form1> form = StartForm1(std::nullopt, errors);
     form->Show();
     QWidget& window = *rt::qt::WindowFromHandle(form->hWnd());
-    const QPoint overText = window.findChild<rt::TextView*>()->geometry().center();
+    const QPoint overText = window.findChild<rt::qt::TextView*>()->geometry().center();
     const auto dropOn = [&](const std::string& path, Qt::DropActions possible) {
         const auto data = testing_support::UriList({QUrl::fromLocalFile(QString::fromStdString(path))});
         const bool dropped = testing_support::DropOn(window, overText, *data, possible).dropped;

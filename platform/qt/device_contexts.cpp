@@ -7,7 +7,11 @@
 namespace rt::qt {
 namespace {
 
-using Table = std::map<HDC, std::unique_ptr<QPrinter>>;
+struct DeviceContext {
+    std::unique_ptr<QPrinter> printer;
+    std::shared_ptr<DrawingState> drawing;  // declared after the printer: ends first
+};
+using Table = std::map<HDC, DeviceContext>;
 
 Table& table()
 {
@@ -34,14 +38,20 @@ HDC CreatePrinterDC(std::unique_ptr<QPrinter> printer)
     (void)endsWithTheApplication;
     const HDC dc = next;
     next += 0x10;
-    table()[dc] = std::move(printer);
+    table()[dc] = DeviceContext{std::move(printer), nullptr};
     return dc;
 }
 
 QPrinter* PrinterFromDC(HDC dc)
 {
     auto it = table().find(dc);
-    return it == table().end() ? nullptr : it->second.get();
+    return it == table().end() ? nullptr : it->second.printer.get();
+}
+
+std::shared_ptr<DrawingState>* DrawingStateOf(HDC dc)
+{
+    auto it = table().find(dc);
+    return it == table().end() ? nullptr : &it->second.drawing;
 }
 
 bool DeleteDC(HDC dc) { return table().erase(dc) == 1; }

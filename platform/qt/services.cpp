@@ -1,5 +1,6 @@
 #include "platform/qt/services.h"
 
+#include "platform/qt/printing.h"
 #include "platform/qt/qt_dialog_library.h"
 #include "platform/qt/runtime_devices.h"
 
@@ -9,9 +10,11 @@ void InstallServices()
 {
     static QtScreen screen;
     static QtPrinter printer;
+    static QtPrinting printing;
     ServiceSlot<comdlg::DialogLibrary>::Get().Install(comdlg::qt::QtLibrary());
     ServiceSlot<ScreenService>::Get().Install(screen);
     ServiceSlot<PrinterService>::Get().Install(printer);
+    ServiceSlot<PrintingService>::Get().Install(printing);
 }
 
 }  // namespace rt::qt

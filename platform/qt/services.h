@@ -2,8 +2,8 @@
 // The Qt implementations of the runtime's replaceable services.
 namespace rt::qt {
 
-// Installs the Qt dialog library and the Qt screen and printer as the
-// services in force. The program does this as it starts (rt::Run); so does
+// Installs the Qt dialog library, the Qt screen and printer and printing
+// on device contexts as the services in force. The program does this as it starts (rt::Run); so does
 // any other program of ours that uses them on Qt, such as a test program.
 void InstallServices();
 

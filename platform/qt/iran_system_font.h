@@ -28,6 +28,9 @@ public:
     CharacterSet characterSet() const { return iranSystem_ ? CharacterSet::IranSystem : CharacterSet::Latin1; }
     const QRawFont& raw() const { return raw_; }
     bool italic() const { return italic_; }
+    // Italic is drawn leaning each line about its own baseline: x moves by
+    // lean() per pixel above it.
+    qreal lean() const { return italic_ ? 0.2 : 0; }
     bool underline() const { return underline_; }
     bool strikeOut() const { return strikeOut_; }
 

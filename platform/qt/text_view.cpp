@@ -53,16 +53,14 @@ struct Runs {
     QList<QRectF> strokes;
 };
 
-// Italic leans each line about its own baseline.
-qreal leanOf(const CellFont& f) { return f.italic() ? 0.2 : 0; }
-
+// Line `l`'s glyphs and strokes into `runs`, where `at` places them.
 void layOutRow(const TextDocument& doc, const CellFont& f, const TextLayout& at, const Line& l, Runs& runs)
 {
     const CellSpan painted = at.paintedColumns();
     const qreal y = at.y(l.number);
     const qreal baseline = y + f.baseline();
     const qreal boxY = (y - 0.5) / f.boxScale() - f.boxTop();
-    const qreal lean = leanOf(f);
+    const qreal lean = f.lean();
     LineCells cells(doc, l, painted.from, f.characterSet());
     const Cells first = cells.column();
     for (Cell c; cells.column() < painted.to && cells.next(c);) {
@@ -93,7 +91,7 @@ void drawRuns(QPainter& p, const CellFont& f, const Runs& runs, const QColor& co
 {
     p.setPen(color);
     if (!runs.text.glyphs.isEmpty()) {
-        const qreal lean = leanOf(f);
+        const qreal lean = f.lean();
         p.save();
         if (lean != 0) p.shear(-lean, 0);
         drawRun(p, f, runs.text);

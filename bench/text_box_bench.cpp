@@ -38,11 +38,17 @@ namespace {
 
 constexpr std::uint64_t MiB = 1 << 20;
 
+// What the lines are made of: Persian-looking words, or control bytes that
+// the index must take apart from letters (TABs between the fields of an
+// export, a file of nothing but TABs or NULs).
+enum class Fill { Words, TabFields, Tabs, Nuls };
+
 struct Case {
     const char* name;
     std::uint64_t size;
     int minLine, maxLine;  // bytes per line before CR LF; 0: no line break
     bool optIn;
+    Fill fill = Fill::Words;
 };
 
 const Case kCases[] = {
@@ -52,6 +58,9 @@ const Case kCases[] = {
     {"100mb-8byte-lines", 100 * MiB, 6, 6, false},
     {"10mb-one-line", 10 * MiB, 0, 0, false},
     {"100mb-one-line", 100 * MiB, 0, 0, false},
+    {"100mb-tab-fields", 100 * MiB, 60, 100, false, Fill::TabFields},
+    {"100mb-all-tabs", 100 * MiB, 0, 0, false, Fill::Tabs},
+    {"100mb-all-nuls", 100 * MiB, 0, 0, false, Fill::Nuls},
 };
 
 double seconds(std::chrono::steady_clock::time_point from)
@@ -79,7 +88,16 @@ void generate(const Case& c, const std::string& path)
     out.reserve(c.size);
     const auto letter = [&] { return char(0x8D + random() % (0xAF - 0x8D + 1)); };
     const auto letter2 = [&] { return char(0xE0 + random() % (0xFE - 0xE0 + 1)); };
+    if (c.fill == Fill::Tabs || c.fill == Fill::Nuls) out.assign(c.size, c.fill == Fill::Tabs ? '\t' : '\0');
     while (out.size() < c.size) {
+        if (c.fill == Fill::TabFields) {
+            // Fields of 0 to 11 bytes, so TABs come closer than a tab stop
+            // and further apart alike.
+            const int length = c.minLine + int(random() % unsigned(c.maxLine - c.minLine + 1));
+            for (int i = 0; i < length; ++i) out.push_back(random() % 6 == 0 ? '\t' : letter());
+            out += "\r\n";
+            continue;
+        }
         if (c.maxLine == 0) {
             out.push_back(random() % 6 == 0 ? ' ' : (random() % 2 ? letter() : letter2()));
             continue;
@@ -148,7 +166,9 @@ int textBoxChild(const std::string& path)
     std::string bytes = rt::Input(rt::FileLen(name), 1);
     rt::Close(1);
     const double read = seconds(start);
+    const auto indexStart = std::chrono::steady_clock::now();
     view.setBytes(std::move(bytes));
+    const double index = seconds(indexStart);
     view.viewport()->repaint();
     const double open = seconds(start);
 
@@ -173,9 +193,9 @@ int textBoxChild(const std::string& path)
     const double worst = *std::max_element(screens.begin(), screens.end());
     std::sort(jumps.begin(), jumps.end());
     std::sort(screens.begin(), screens.end());
-    std::printf("textbox %.6f %.1f %.6f %.6f %.6f %llu %.6f %.6f\n", open, peakMiB(), jumps[jumps.size() / 2],
+    std::printf("textbox %.6f %.1f %.6f %.6f %.6f %llu %.6f %.6f %.6f\n", open, peakMiB(), jumps[jumps.size() / 2],
                 screens[screens.size() / 2], read, static_cast<unsigned long long>(view.document().lineCount()), end,
-                worst);
+                worst, index);
     return 0;
 }
 
@@ -317,9 +337,10 @@ int main(int argc, char** argv)
         const double pteSeconds = pte.ok ? pte.values[0] : 60.0;
         const bool pteMet = c.size < 100 * MiB || pteSeconds >= 25 * ours.values[0];
         std::printf("%-18s   open within 1.5x floor: %s; end and screen under 10 ms: %s; memory: %s%s%s"
-                    " (read %.4f s, first jump %.2f ms, %.0f lines)\n",
+                    " (read %.4f s, index %.4f s, first jump %.2f ms, %.0f lines)\n",
                     "", mark(openMet), mark(endMet), mark(memoryMet), c.size >= 100 * MiB ? "; 25x QPlainTextEdit: " : "",
-                    c.size >= 100 * MiB ? mark(pteMet) : "", ours.values[4], ours.values[6] * 1e3, ours.values[5]);
+                    c.size >= 100 * MiB ? mark(pteMet) : "", ours.values[4], ours.values[8], ours.values[6] * 1e3,
+                    ours.values[5]);
         allMet = allMet && openMet && endMet && memoryMet && pteMet;
         std::fflush(stdout);
     }

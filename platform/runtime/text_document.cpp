@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -13,96 +15,99 @@ namespace {
 constexpr std::uint64_t kSampleLines = 128;
 constexpr std::uint64_t kSampleBytes = 4096;
 
-inline bool isLineEndByte(unsigned char c) { return c == '\n' || c == '\r'; }
+// Where the TABs and the line ends (LF, CR) of a group of 64 bytes are, one
+// bit a byte. Only these bytes are events of the index: NUL and the other
+// control bytes are cells like letters, and cost no more.
+struct GroupMasks {
+    std::uint64_t tab, ends;
+};
 
-// Calls f(i) for every i in [from, to) where `wanted(d[i])`; `wanted` may only
-// accept bytes up to 13 (TAB, LF, CR), which lets 16 bytes at a time be
-// skipped with one comparison when none is a control byte.
-template <class Wanted, class F>
-inline void forEachControl(const unsigned char* d, std::uint64_t from, std::uint64_t to, Wanted wanted, F&& f)
+using MaskGroups = void (*)(const unsigned char* d, std::size_t groups, GroupMasks* masks);
+
+// The masks of the first `n` bytes (n at most 64) of `d`, one byte at a time.
+GroupMasks masksOf(const unsigned char* d, std::size_t n)
 {
-    std::uint64_t i = from;
+    GroupMasks m{0, 0};
+    for (std::size_t k = 0; k < n; ++k) {
+        m.tab |= std::uint64_t(d[k] == '\t') << k;
+        m.ends |= std::uint64_t(d[k] == '\n' || d[k] == '\r') << k;
+    }
+    return m;
+}
+
+void maskGroupsPlain(const unsigned char* d, std::size_t groups, GroupMasks* masks)
+{
+    for (std::size_t g = 0; g < groups; ++g) masks[g] = masksOf(d + 64 * g, 64);
+}
+
 #if defined(__x86_64__)
-    const __m128i thirteen = _mm_set1_epi8(13);
-    for (; i + 64 <= to; i += 64) {
-        std::uint64_t mask = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16 * k));
-            const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v);
-            mask |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(low))) << (16 * k);
-        }
-        while (mask) {
-            const std::uint64_t at = i + std::uint64_t(__builtin_ctzll(mask));
-            mask &= mask - 1;
-            if (wanted(d[at]) && !f(at)) return;
-        }
-    }
-#endif
-    for (; i < to; ++i)
-        if (wanted(d[i]) && !f(i)) return;
-}
-
-// For each 64-byte group of `d`, a mask of its control bytes up to 13 (the
-// candidates for TAB, LF and CR). Building the index runs through every byte
-// of the text, so it takes the widest vectors the processor has.
-using ControlMasks = void (*)(const unsigned char* d, std::size_t groups, std::uint64_t* masks);
-
-#if !defined(__x86_64__)
-void controlMasksPlain(const unsigned char* d, std::size_t groups, std::uint64_t* masks)
+void maskGroupsSse2(const unsigned char* d, std::size_t groups, GroupMasks* masks)
 {
+    const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     for (std::size_t g = 0; g < groups; ++g) {
-        std::uint64_t m = 0;
-        for (int k = 0; k < 64; ++k) m |= std::uint64_t(d[64 * g + std::size_t(k)] <= 13) << k;
-        masks[g] = m;
-    }
-}
-#else
-void controlMasksSse2(const unsigned char* d, std::size_t groups, std::uint64_t* masks)
-{
-    const __m128i thirteen = _mm_set1_epi8(13);
-    for (std::size_t g = 0; g < groups; ++g) {
-        std::uint64_t m = 0;
+        GroupMasks m{0, 0};
         for (int k = 0; k < 4; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 64 * g + 16 * std::size_t(k)));
-            m |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)))) << (16 * k);
+            const auto bits = [&](__m128i eq) { return std::uint64_t(std::uint32_t(_mm_movemask_epi8(eq))) << (16 * k); };
+            m.tab |= bits(_mm_cmpeq_epi8(v, tab));
+            m.ends |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
         }
         masks[g] = m;
     }
 }
 
-[[gnu::target("avx2")]] void controlMasksAvx2(const unsigned char* d, std::size_t groups, std::uint64_t* masks)
+[[gnu::target("avx2")]] inline std::uint64_t bitsAvx2(__m256i lo, __m256i hi)
 {
-    const __m256i thirteen = _mm256_set1_epi8(13);
+    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(lo))) |
+           (std::uint64_t(std::uint32_t(_mm256_movemask_epi8(hi))) << 32);
+}
+
+[[gnu::target("avx2")]] void maskGroupsAvx2(const unsigned char* d, std::size_t groups, GroupMasks* masks)
+{
+    const __m256i tab = _mm256_set1_epi8('\t'), lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
     for (std::size_t g = 0; g < groups; ++g) {
         const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 64 * g));
         const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 64 * g + 32));
-        const auto mlo = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(lo, thirteen), lo)));
-        const auto mhi = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(hi, thirteen), hi)));
-        masks[g] = std::uint64_t(mlo) | (std::uint64_t(mhi) << 32);
+        masks[g] = GroupMasks{
+            bitsAvx2(_mm256_cmpeq_epi8(lo, tab), _mm256_cmpeq_epi8(hi, tab)),
+            bitsAvx2(_mm256_or_si256(_mm256_cmpeq_epi8(lo, lf), _mm256_cmpeq_epi8(lo, cr)),
+                     _mm256_or_si256(_mm256_cmpeq_epi8(hi, lf), _mm256_cmpeq_epi8(hi, cr)))};
     }
 }
 #endif
 
-ControlMasks pickControlMasks()
+MaskGroups maskGroupsFor(ScanPath path)
 {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? controlMasksAvx2 : controlMasksSse2;
-#else
-    return controlMasksPlain;
+    if (path == ScanPath::Avx2) return maskGroupsAvx2;
+    if (path == ScanPath::Sse2) return maskGroupsSse2;
 #endif
+    (void)path;
+    return maskGroupsPlain;
 }
 
-// The first CR or LF at or after `from`, or `to`.
-inline std::uint64_t findLineEnd(const unsigned char* d, std::uint64_t from, std::uint64_t to)
+// The first CR or LF in [from, to), or `to`.
+std::uint64_t findLineEnd(const unsigned char* d, std::uint64_t from, std::uint64_t to, ScanPath path)
 {
-    std::uint64_t found = to;
-    forEachControl(d, from, to, isLineEndByte, [&](std::uint64_t at) {
-        found = at;
-        return false;
-    });
-    return found;
+    std::uint64_t i = from;
+#if defined(__x86_64__)
+    if (path != ScanPath::Plain) {
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+        for (; i + 16 <= to; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+            if (ends) return i + std::uint64_t(__builtin_ctz(unsigned(ends)));
+        }
+    }
+#endif
+    (void)path;
+    for (; i < to; ++i)
+        if (d[i] == '\n' || d[i] == '\r') return i;
+    return to;
 }
+
+// Bits 0 to `bit`, inclusive.
+constexpr std::uint64_t upTo(unsigned bit) { return bit == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << bit) - 1; }
 
 // Columns across [from, to), starting at `column`, with no line end inside.
 inline Cells advanceOver(const char* d, std::uint64_t from, std::uint64_t to, Cells column)
@@ -117,13 +122,85 @@ inline Cells advanceOver(const char* d, std::uint64_t from, std::uint64_t to, Ce
     return column;
 }
 
+// The column, and the offset where it stands, after the TABs `t` of the
+// group at `base` (no line end among them), from column `column` at offset
+// `start` before them. Each TAB rounds up to the next tab stop.
+[[gnu::always_inline]] inline std::pair<Cells, std::uint64_t> afterSparseTabs(Cells column, std::uint64_t start, std::uint64_t base,
+                                                       std::uint64_t t)
+{
+    for (; t; t &= t - 1) {
+        const std::uint64_t i = base + unsigned(__builtin_ctzll(t));
+        column = AdvanceCells(column + (i - start), '\t');
+        start = i + 1;
+    }
+    return {column, start};
+}
+
+// The same for a group thick with TABs. A TAB within eight bytes of the TAB
+// before it stands 0 to 7 cells past a tab stop and so adds exactly eight
+// cells: those are counted, not walked, so a line of nothing but TABs costs
+// little more than letters. The others (the first, and any after a longer
+// gap) round up one by one.
+[[gnu::noinline]] std::pair<Cells, std::uint64_t> afterDenseTabs(Cells column, std::uint64_t start,
+                                                                 std::uint64_t base, std::uint64_t t)
+{
+    std::uint64_t near = t << 1;
+    near |= near << 1;
+    near |= near << 2;
+    near |= near << 4;
+    const auto addNear = [&](std::uint64_t run) {
+        if (!run) return;
+        column += 8 * Cells(__builtin_popcountll(run));
+        start = base + std::uint64_t(63 - __builtin_clzll(run)) + 1;
+    };
+    for (std::uint64_t far = t & ~near; far; far &= far - 1) {
+        const auto f = unsigned(__builtin_ctzll(far));
+        addNear(t & ((std::uint64_t(1) << f) - 1));
+        std::tie(column, start) = afterSparseTabs(column, start, base, std::uint64_t(1) << f);
+        t &= ~upTo(f);
+    }
+    addNear(t);
+    return {column, start};
+}
+
+// Random TABs in a group come about 10 to 64 bytes; past 32 they are a run.
+inline std::pair<Cells, std::uint64_t> afterTabs(Cells column, std::uint64_t start, std::uint64_t base,
+                                                 std::uint64_t t)
+{
+    return __builtin_popcountll(t) <= 32 ? afterSparseTabs(column, start, base, t)
+                                         : afterDenseTabs(column, start, base, t);
+}
+
 }  // namespace
 
-TextDocument::TextDocument() : index_(build({})) {}
+TextDocument::TextDocument() : path_(ScanPath::Plain), index_(build({}, path_)) {}
 
-TextDocument::TextDocument(std::string&& bytes) : index_(build(bytes)) { bytes_ = std::move(bytes); }
+TextDocument::TextDocument(std::string&& bytes, ScanPath path) : path_(path), index_(build(bytes, path))
+{
+    bytes_ = std::move(bytes);
+}
 
-TextDocument::Index TextDocument::build(std::string_view text)
+bool HasScanPath(ScanPath path)
+{
+    switch (path) {
+    case ScanPath::Plain: return true;
+#if defined(__x86_64__)
+    case ScanPath::Sse2: return true;
+    case ScanPath::Avx2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2");
+#endif
+    default: return false;
+    }
+}
+
+ScanPath FastestScanPath()
+{
+    static const ScanPath fastest = HasScanPath(ScanPath::Avx2)   ? ScanPath::Avx2
+                                    : HasScanPath(ScanPath::Sse2) ? ScanPath::Sse2
+                                                                  : ScanPath::Plain;
+    return fastest;
+}
+
+TextDocument::Index TextDocument::build(std::string_view text, ScanPath path)
 {
     Index ix;
     const auto* d = reinterpret_cast<const unsigned char*>(text.data());
@@ -131,23 +208,15 @@ TextDocument::Index TextDocument::build(std::string_view text)
     ix.startLine.push_back(0);
     ix.startOffset.push_back(0);
 
+    // The column at `segStart` is `segColumn`, and every byte from there up
+    // to the next event is one cell.
     std::uint64_t line = 0, lineStart = 0, segStart = 0;
     Cells segColumn = 0, widest = 0;
     std::uint64_t sampledLine = 0, sampledOffset = 0;
-    static const ControlMasks controlMasks = pickControlMasks();
-    std::uint64_t masks[kSampleBytes / 64];
-    const auto at = [&](std::uint64_t i) {
-        const unsigned char c = d[i];
-        if (c != '\t' && c != '\n' && c != '\r') return;
-        if (i < lineStart) return;  // the LF of a CR LF taken already
-        if (c == '\t') {
-            segColumn = AdvanceCells(segColumn + (i - segStart), '\t');
-            segStart = i + 1;
-            return;
-        }
+    const auto lineEnd = [&](std::uint64_t i) __attribute__((always_inline)) {
         widest = std::max(widest, segColumn + (i - segStart));
         std::uint64_t next = i + 1;
-        if (c == '\r' && next < n && d[next] == '\n') ++next;
+        if (d[i] == '\r' && next < n && d[next] == '\n') ++next;
         ++line;
         lineStart = segStart = next;
         segColumn = 0;
@@ -158,6 +227,24 @@ TextDocument::Index TextDocument::build(std::string_view text)
             sampledOffset = next;
         }
     };
+    const auto group = [&](std::uint64_t base, const GroupMasks& m) __attribute__((always_inline)) {
+        std::uint64_t t = m.tab;
+        if (!(m.ends | t)) return;
+        for (std::uint64_t ends = m.ends; ends; ends &= ends - 1) {
+            const auto e = unsigned(__builtin_ctzll(ends));
+            if (base + e < lineStart) continue;  // the LF of a CR LF, taken with its CR
+            const std::uint64_t before = t & ((std::uint64_t(1) << e) - 1);
+            if (before) {
+                std::tie(segColumn, segStart) = afterTabs(segColumn, segStart, base, before);
+                t &= ~before;
+            }
+            lineEnd(base + e);
+        }
+        if (t) std::tie(segColumn, segStart) = afterTabs(segColumn, segStart, base, t);
+    };
+
+    const MaskGroups maskGroups = maskGroupsFor(path);
+    GroupMasks masks[kSampleBytes / 64];
     for (std::uint64_t block = 0; block < n; block += kSampleBytes) {
         if (block > lineStart) {
             ix.columnOffset.push_back(block);
@@ -165,10 +252,10 @@ TextDocument::Index TextDocument::build(std::string_view text)
         }
         const std::uint64_t blockEnd = std::min(n, block + kSampleBytes);
         const std::size_t groups = std::size_t((blockEnd - block) / 64);
-        controlMasks(d + block, groups, masks);
-        for (std::size_t g = 0; g < groups; ++g)
-            for (std::uint64_t m = masks[g]; m; m &= m - 1) at(block + 64 * g + std::uint64_t(__builtin_ctzll(m)));
-        for (std::uint64_t i = block + 64 * groups; i < blockEnd; ++i) at(i);
+        maskGroups(d + block, groups, masks);
+        for (std::size_t g = 0; g < groups; ++g) group(block + 64 * g, masks[g]);
+        const std::uint64_t tail = block + 64 * groups;
+        if (tail < blockEnd) group(tail, masksOf(d + tail, std::size_t(blockEnd - tail)));
     }
     ix.widest = std::max(widest, segColumn + (n - segStart));
     ix.lineCount = line + 1;
@@ -185,7 +272,7 @@ Line TextDocument::lineFrom(LineNumber n, ByteOffset begin) const
     std::uint64_t end = size;
     if (n.value + 1 < index_.lineCount) {
         const std::uint64_t limit = std::min(size, begin.value + kSampleBytes + 1);
-        end = findLineEnd(d, begin.value, limit);
+        end = findLineEnd(d, begin.value, limit, path_);
         if (end == limit) {
             const auto& offsets = index_.startOffset;
             const auto next = std::upper_bound(offsets.begin(), offsets.end(), begin.value);
@@ -193,7 +280,7 @@ Line TextDocument::lineFrom(LineNumber n, ByteOffset begin) const
                 end = *next - 1;
                 if (d[end] == '\n' && end > begin.value && d[end - 1] == '\r') --end;
             } else {
-                end = findLineEnd(d, limit, size);
+                end = findLineEnd(d, limit, size, path_);
             }
         }
     }

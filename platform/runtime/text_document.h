@@ -48,13 +48,22 @@ struct Line {
     friend bool operator==(const Line&, const Line&) = default;
 };
 
+// How the text is scanned for its line ends and TABs: byte by byte, or 64
+// bytes at a time with SSE2 or AVX2. Every path gives the same document.
+enum class ScanPath { Plain, Sse2, Avx2 };
+
+// Whether this build and this processor can take `path`.
+bool HasScanPath(ScanPath path);
+// The widest path this processor has.
+ScanPath FastestScanPath();
+
 class TextDocument {
 public:
     TextDocument();
     // Takes the bytes without copying them. The index is built before the
     // bytes are taken: when it cannot be (std::bad_alloc), `bytes` is left
-    // as it was.
-    explicit TextDocument(std::string&& bytes);
+    // as it was. `path` must be one the processor has.
+    explicit TextDocument(std::string&& bytes, ScanPath path = FastestScanPath());
 
     TextDocument(TextDocument&&) noexcept = default;
     TextDocument& operator=(TextDocument&&) noexcept = default;
@@ -90,11 +99,12 @@ private:
         std::vector<std::uint64_t> columnOffset; // inside lines: offset,
         std::vector<Cells> column;               // and its column
     };
-    static Index build(std::string_view bytes);
+    static Index build(std::string_view bytes, ScanPath path);
     Line lineFrom(LineNumber n, ByteOffset begin) const;
     // Nearest recorded column at or before `offset` within line `l`.
     void columnStart(const Line& l, ByteOffset offset, std::uint64_t& at, Cells& column) const;
 
+    ScanPath path_;
     std::string bytes_;
     Index index_;
 };

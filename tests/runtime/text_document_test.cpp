@@ -155,3 +155,70 @@ TEST(TextDocument, SampledIndexAgreesWithEveryLineOfAMixedText)
     TextDocument doc{std::string(s)};
     expectSameAsPlain(s, doc, 7);
 }
+
+// The scan for line ends and TABs runs 64 bytes at a time on the vector
+// paths: every path against the same plain layout, with the cases placed
+// where a group of 64 or a block of 4 KiB ends.
+class TextDocumentScan : public ::testing::TestWithParam<rt::ScanPath> {};
+
+TEST_P(TextDocumentScan, EveryPathLaysOutLikeThePlainModel)
+{
+    if (!rt::HasScanPath(GetParam())) GTEST_SKIP() << "this processor lacks the path";
+    using namespace std::string_literals;
+    const auto at = [](std::size_t offset, const std::string& piece, char fill = 'x') {
+        std::string s(offset, fill);
+        return s + piece + std::string(70, fill);
+    };
+    const auto tabsApart = [](std::size_t gap, std::size_t count) {
+        std::string s;
+        for (std::size_t i = 0; i < count; ++i) s += '\t' + std::string(gap, 'x');
+        return s;
+    };
+    std::mt19937 random(11);
+    std::string mixed;
+    const char alphabet[] = {'a', '\t', '\n', '\r', '\0', '\x0b', '\x0c', '\x80', '\xff', ' '};
+    for (int i = 0; i < 20000; ++i) mixed += alphabet[random() % sizeof alphabet];
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF split by a group's end", at(63, "\r\n")},
+        {"CR LF split by a block's end", at(4095, "\r\n")},
+        {"CR at a group's end, then a lone LF", at(63, "\r\n\n")},
+        {"CR CR LF across a group's end", at(62, "\r\r\n")},
+        {"text ends in CR", at(63, "") + "\r"},
+        {"TABs at a group's end and the next's start", at(63, "\t\t")},
+        {"TAB, a line end and a TAB in one group", "ab\tc\r\n\tde\n\t\tf"},
+        {"TABs 0 to 9 bytes apart", tabsApart(0, 9) + tabsApart(1, 9) + tabsApart(6, 9) + tabsApart(7, 9) +
+                                        tabsApart(8, 9) + tabsApart(9, 9) + tabsApart(3, 40)},
+        {"a line of nothing but TABs, across blocks", std::string(9000, '\t')},
+        {"nothing but NULs, across blocks", std::string(9000, '\0')},
+        {"nothing but LFs", std::string(300, '\n')},
+        {"nothing but CR LF", [] {
+             std::string s;
+             for (int i = 0; i < 300; ++i) s += "\r\n";
+             return s;
+         }()},
+        {"control bytes that are only cells", "\0\x01\x08\x0b\x0c\x0e\x1f\t\0\n\0"s + std::string(64, '\x0b')},
+        {"high bytes beside line ends", at(60, "\xff\n\x8a\r\x0d\x80\t\xff")},
+        {"length not a multiple of 64", std::string(100, 'x') + "\t\n" + std::string(27, '\0')},
+        {"every byte in a random mix", mixed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextDocument doc(std::string(c.bytes), GetParam());
+        EXPECT_EQ(doc.bytes(), c.bytes);
+        expectSameAsPlain(c.bytes, doc);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TextDocumentScan,
+                         ::testing::Values(rt::ScanPath::Plain, rt::ScanPath::Sse2, rt::ScanPath::Avx2),
+                         [](const ::testing::TestParamInfo<rt::ScanPath>& info) {
+                             switch (info.param) {
+                             case rt::ScanPath::Plain: return "Plain";
+                             case rt::ScanPath::Sse2: return "Sse2";
+                             case rt::ScanPath::Avx2: return "Avx2";
+                             }
+                             return "Unknown";
+                         });

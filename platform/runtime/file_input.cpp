@@ -18,6 +18,11 @@ namespace {
 struct OpenFile {
     int fd = -1;
     int64_t position = 0;
+    // What was opened: its name as given, its identity and its size then.
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    int64_t sizeAtOpen = 0;
 };
 
 std::array<OpenFile, kMaxFileNumber + 1>& files()
@@ -107,13 +112,22 @@ void OpenForInput(std::u16string_view pathName, int32_t fileNumber)
         ::close(fd);
         Raise(errPathFileAccess);
     }
-    file = OpenFile{fd, 0};
+    file = OpenFile{fd, 0, path, st.st_dev, st.st_ino, st.st_size};
 }
 
 int64_t FileLen(std::u16string_view pathName)
 {
-    const struct stat st = statOf(pathOf(pathName));
+    // An open file answers with its size as it was opened, so that reading
+    // that many bytes reads the file that was opened, whole: asked by name,
+    // a file replaced since would give the new file's size (a short one cut
+    // the old text as if it were whole), and a deleted one no size at all.
+    const std::string path = pathOf(pathName);
+    for (const OpenFile& file : files())
+        if (file.fd >= 0 && file.path == path) return file.sizeAtOpen;
+    const struct stat st = statOf(path);
     if (!S_ISREG(st.st_mode)) raiseNotAFile(st.st_mode);
+    for (const OpenFile& file : files())  // the open file under another name
+        if (file.fd >= 0 && file.device == st.st_dev && file.inode == st.st_ino) return file.sizeAtOpen;
     return st.st_size;
 }
 

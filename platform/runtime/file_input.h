@@ -21,9 +21,11 @@ constexpr int32_t kMaxFileNumber = 511;
 // nothing blocks), 67 when the process has too many files open.
 void OpenForInput(std::u16string_view pathName, int32_t fileNumber);
 
-// The length in bytes of the file named `pathName`, asked of the file
-// system by name. Errors: 52 for an empty name, 53 when there is no such
-// file, 75 for anything but a regular file.
+// The length in bytes of the file named `pathName`. When that file is open
+// (by that name, or the same file by another), its size as it was opened,
+// even if it has since been deleted, replaced, grown or cut short; else its
+// size asked of the file system by name. Errors: 52 for an empty name, 53
+// when there is no such file, 75 for anything but a regular file.
 int64_t FileLen(std::u16string_view pathName);
 
 // Reads the next `number` characters (bytes) of file `fileNumber`. Errors:

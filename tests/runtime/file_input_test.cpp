@@ -130,6 +130,74 @@ TEST_F(FileInput, ErrorsOfTheRuntime)
     }
 }
 
+TEST_F(FileInput, AnOpenFileIsReadWholeAsItWasOpened)
+{
+    std::string opened;
+    for (int i = 0; i < 16; ++i) opened += allBytes();  // 4 KiB
+    const auto size = static_cast<int64_t>(opened.size());
+    struct Case {
+        const char* name;
+        // Done between the open and the length; returns the name to ask.
+        std::function<rt::Text(const rt::Text& name)> change;
+        int32_t error;  // of the read of that length; 0: it reads `opened`
+    } cases[] = {
+        {"unchanged", [](const rt::Text& n) { return n; }, 0},
+        {"replaced by a 10-byte file",
+         [&](const rt::Text& n) {
+             const rt::Text other = write("other.txt", "0123456789");
+             EXPECT_EQ(rename(rt::ToUtf8(other).c_str(), rt::ToUtf8(n).c_str()), 0);
+             return n;
+         },
+         0},
+        {"deleted",
+         [](const rt::Text& n) {
+             EXPECT_EQ(unlink(rt::ToUtf8(n).c_str()), 0);
+             return n;
+         },
+         0},
+        {"grown",
+         [](const rt::Text& n) {
+             std::ofstream(rt::ToUtf8(n), std::ios::binary | std::ios::app) << std::string(1000, 'g');
+             return n;
+         },
+         0},
+        {"grown, and asked by another name",
+         [&](const rt::Text& n) {
+             std::ofstream(rt::ToUtf8(n), std::ios::binary | std::ios::app) << std::string(1000, 'g');
+             EXPECT_EQ(link(rt::ToUtf8(n).c_str(), rt::ToUtf8(path("link.txt")).c_str()), 0);
+             return path("link.txt");
+         },
+         0},
+        {"cut short",
+         [](const rt::Text& n) {
+             EXPECT_EQ(truncate(rt::ToUtf8(n).c_str(), 1000), 0);
+             return n;
+         },
+         rt::errInputPastEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rt::Text name = write("opened.txt", opened);
+        rt::OpenForInput(name, 1);
+        const rt::Text asked = c.change(name);
+        EXPECT_EQ(rt::FileLen(asked), size);
+        if (c.error == 0) {
+            const std::string read = rt::Input(rt::FileLen(asked), 1);
+            EXPECT_EQ(read.size(), opened.size());
+            EXPECT_TRUE(read == opened) << "not the bytes that were opened";
+        } else {
+            EXPECT_EQ(ErrorOf([&] { rt::Input(rt::FileLen(asked), 1); }), c.error);
+            EXPECT_EQ(rt::Input(5, 1), opened.substr(0, 5));  // the failed read took nothing
+        }
+        rt::Close(1);
+        std::error_code ignored;
+        fs::remove(dir_ / "link.txt", ignored);
+    }
+    // Closed, the name is asked of the file system again.
+    const rt::Text name = write("opened.txt", "0123456789");
+    EXPECT_EQ(rt::FileLen(name), 10);
+}
+
 TEST_F(FileInput, UnreadableFileIsAnAccessError)
 {
     const rt::Text locked = write("locked.txt", "secret");

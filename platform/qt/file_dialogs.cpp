@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/qt/dialog_runner.h"
+#include "platform/qt/file_icons.h"
 #include "platform/qt/qt_dialog_library.h"
 #include "platform/runtime/text.h"
 
@@ -212,7 +213,10 @@ Outcome<FileAnswer> runFileDialog(const FileRequest& request)
 {
     const DWORD flags = request.flags;
     const bool save = request.kind == FileDialogKind::Save;
+    // Declared first, so it outlives the dialog's model.
+    NameAndKindIconProvider icons;
     OwnedDialog<QFileDialog> dialog = newWidgetDialog();
+    dialog->setIconProvider(&icons);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (flags & OFN_ALLOWMULTISELECT)
         dialog->setFileMode(QFileDialog::ExistingFiles);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/runtime/iran_system.h"
 
@@ -18,8 +19,9 @@ namespace is = rt::iransystem;
 
 [[noreturn]] void Fail(const char* what, int left, int b, int right, char32_t glyph)
 {
-    std::fprintf(stderr, "joining: %s: 0x%02X between %d and %d drawn as U+%04X\n", what, b, left, right,
-                 unsigned(glyph));
+    const auto hex = [](int n) { return n == is::kNone ? std::string("the edge") : "0x" + QString::number(n, 16).toUpper().toStdString(); };
+    std::fprintf(stderr, "joining: %s: 0x%02X between %s and %s drawn as U+%04X\n", what, b, hex(left).c_str(),
+                 hex(right).c_str(), unsigned(glyph));
     std::abort();
 }
 

@@ -116,7 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* line, std::size_t size
 {
     const auto left = [&](std::size_t i) { return i == 0 ? is::kNone : int(line[i - 1]); };
     const auto right = [&](std::size_t i) { return i + 1 == size ? is::kNone : int(line[i + 1]); };
-    const auto glyph = [&](std::size_t i) { return is::Glyph(left(i), line[i], right(i)); };
+    const auto glyph = [&](std::size_t i) {
+        const is::JoiningForm form = is::JoiningFormOf(left(i), line[i], right(i));
+        if (int(form) >= is::FormsOf(line[i])) Fail("a form beyond the byte's count of forms", left(i), line[i], right(i), 0);
+        return is::ShapeIn(line[i], form);
+    };
 
     for (std::size_t i = 0; i < size; ++i) {
         const unsigned char b = line[i];

@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "platform/qt/services.h"
+#include "platform/qt/translations.h"
 
 namespace rt {
 
@@ -27,6 +28,9 @@ int Run(const std::function<std::unique_ptr<Form>()>& createStartupForm)
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
 
     qt::InstallServices();
+    // Before any widget is made, so the window and every dialog take the
+    // language's direction from the start.
+    const qt::QtTranslations translations(QLocale::system());
 
     std::unique_ptr<Form> form = createStartupForm();
     form->Show();

@@ -193,8 +193,11 @@ Outcome<FileRequest> readFileRequest(const OPENFILENAME* ofn, FileDialogKind kin
     FileRequest request{kind, ofn->Flags, ofn->hwndOwner, parseFilterList(ofn->lpstrFilter), 0, {}, {}, {}, {}};
     const DWORD index = ofn->nFilterIndex;
     if (index >= 1 && index <= request.filters.size()) request.firstFilter = static_cast<int>(index - 1);
+    // Without a title of the caller's, the dialog's own, in the user's
+    // language where Qt's translations have it.
     request.title = ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle)
-                                    : QString::fromLatin1(kind == FileDialogKind::Save ? "Save As" : "Open");
+                                    : kind == FileDialogKind::Save ? QFileDialog::tr("Save As")
+                                                                   : QFileDialog::tr("Open");
     if (ofn->lpstrDefExt) request.defaultExt = QString::fromUtf8(ofn->lpstrDefExt);
     // The start folder: the one asked for, else the initial name's own,
     // else the current one. The initial name goes into the name field.

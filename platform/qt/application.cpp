@@ -28,9 +28,10 @@ int Run(const std::function<std::unique_ptr<Form>()>& createStartupForm)
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
 
     qt::InstallServices();
-    // Before any widget is made, so the window and every dialog take the
-    // language's direction from the start.
-    const qt::QtTranslations translations(QLocale::system());
+    // The user's locale (the default one: the program sets none). Before any
+    // widget is made, so the window and every dialog take the language's
+    // direction from the start.
+    const qt::QtTranslations translations{QLocale()};
 
     std::unique_ptr<Form> form = createStartupForm();
     form->Show();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/qt/services.h"
+#include "platform/qt/translations.h"
 
 namespace rt {
 namespace {
@@ -13,6 +14,12 @@ std::unique_ptr<QApplication>& sessionApplication()
 {
     static std::unique_ptr<QApplication> app;
     return app;
+}
+
+std::unique_ptr<qt::QtTranslations>& sessionTranslations()
+{
+    static std::unique_ptr<qt::QtTranslations> translations;
+    return translations;
 }
 
 }  // namespace
@@ -33,10 +40,13 @@ Session::Session()
         ownsApplication_ = true;
     }
     qt::InstallServices();
+    // The dialogs in the user's language, as the viewer shows them.
+    sessionTranslations() = std::make_unique<qt::QtTranslations>(QLocale());
 }
 
 Session::~Session()
 {
+    sessionTranslations().reset();
     if (ownsApplication_) sessionApplication().reset();
 }
 

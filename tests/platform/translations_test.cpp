@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "platform/gui/session.h"
 #include "platform/qt/translations.h"
 
 namespace {
@@ -45,4 +46,19 @@ TEST(QtTranslations, TheLocalesLanguageAndTheDirectionItDeclares)
         EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight) << "the direction stayed";
         EXPECT_EQ(qtText("QFileDialog", "Open"), QStringLiteral("Open")) << "the translations stayed";
     }
+}
+
+// A program that calls the wrapper without a form of the runtime's (the
+// dialog gallery) gets the dialogs in the user's language too.
+TEST(QtTranslations, ASessionSpeaksTheUsersLanguage)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("fa_IR")));
+    {
+        const rt::Session session;
+        EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(qtText("QFileDialog", "Open").toStdString(), "بازکردن");
+    }
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(qtText("QFileDialog", "Open"), QStringLiteral("Open"));
 }

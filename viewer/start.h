@@ -29,7 +29,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv);
 // Form1 with `file` shown, if one is given, and with files dropped on it
 // shown the same way. A file that cannot be shown is reported on `errors`:
 // its name and the reason. The window itself shows it as the Open command
-// would have.
+// would have. `errors` must outlive the form (drops come while it lives).
 std::unique_ptr<Form1> StartForm1(const std::optional<rt::Text>& file, std::ostream& errors);
 
 // "zarvelin: cannot open 'NAME': REASON", the name with anything a

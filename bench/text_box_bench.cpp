@@ -163,7 +163,7 @@ int textBoxChild(const std::string& path)
     const auto start = std::chrono::steady_clock::now();
     const rt::Text name = rt::FromUtf8(path);
     rt::OpenForInput(name, 1);
-    std::string bytes = rt::Input(rt::FileLen(name), 1);
+    rt::Bytes bytes = rt::Input(rt::FileLen(name), 1);
     rt::Close(1);
     const double read = seconds(start);
     const auto indexStart = std::chrono::steady_clock::now();
@@ -211,7 +211,7 @@ int plainTextEditChild(const std::string& path)
     const auto start = std::chrono::steady_clock::now();
     const rt::Text name = rt::FromUtf8(path);
     rt::OpenForInput(name, 1);
-    const std::string bytes = rt::Input(rt::FileLen(name), 1);
+    const rt::Bytes bytes = rt::Input(rt::FileLen(name), 1);
     rt::Close(1);
     edit.setPlainText(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
     edit.viewport()->repaint();

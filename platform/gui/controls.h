@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/bytes.h"
 #include "platform/runtime/handles.h"
 #include "platform/runtime/text.h"
 
@@ -109,6 +110,7 @@ public:
     void SetText(std::u16string_view text);
     // The bytes of a file, each one character, taken without a copy. When
     // the box cannot hold them (error 7), it keeps its previous text.
+    void SetText(Bytes&& bytes);
     void SetText(std::string&& bytes);
     // The text as characters, each the code of its byte.
     rt::Text Text() const;

@@ -243,6 +243,8 @@ TextBox::~TextBox() = default;
 
 void TextBox::SetText(std::u16string_view text) { viewOf(peer()).setText(text); }
 
+void TextBox::SetText(Bytes&& bytes) { viewOf(peer()).setBytes(std::move(bytes)); }
+
 void TextBox::SetText(std::string&& bytes) { viewOf(peer()).setBytes(std::move(bytes)); }
 
 rt::Text TextBox::Text() const

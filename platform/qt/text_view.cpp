@@ -136,7 +136,9 @@ TextView::~TextView()
     if (--liveViews == 0) ReleaseSharedOutlines();
 }
 
-void TextView::setBytes(std::string&& bytes)
+void TextView::setBytes(std::string&& bytes) { setBytes(Bytes(std::move(bytes))); }
+
+void TextView::setBytes(Bytes&& bytes)
 {
     try {
         TextDocument next(std::move(bytes));

@@ -32,6 +32,7 @@ public:
     // anything is replaced: when the text cannot be held, the out-of-memory
     // error is raised and the previous text stays whole. The bytes are taken
     // as they are, one character each.
+    void setBytes(Bytes&& bytes);
     void setBytes(std::string&& bytes);
     // The system's text: a character up to 0xFF is held as that byte, one
     // above it as '?', as a single-byte code page does.

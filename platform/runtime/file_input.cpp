@@ -1,11 +1,17 @@
 #include "platform/runtime/file_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <new>
+#include <sstream>
 #include <system_error>
+#include <vector>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,15 +83,139 @@ struct stat statOf(const std::string& path)
     return st;
 }
 
-// More than the machine's memory can never be held. Refused here rather
-// than left to the allocator, which may promise it (overcommit) and have
-// the program killed as the bytes arrive.
-int64_t physicalMemory()
+constexpr int64_t kUnlimited = std::numeric_limits<int64_t>::max();
+
+// The first number after `key` on the line of `file` that starts with it, or
+// -1 ("MemAvailable:" in /proc/meminfo, "VmSize:" in /proc/self/status, the
+// counters of a cgroup's memory.stat).
+int64_t fieldOf(const std::string& file, const std::string& key)
 {
-    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<int64_t>::max();
-    if (pages > std::numeric_limits<int64_t>::max() / pageSize) return std::numeric_limits<int64_t>::max();
-    return static_cast<int64_t>(pages) * pageSize;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, key.size(), key) != 0 || line.size() == key.size() ||
+            (line[key.size()] != ' ' && line[key.size()] != '\t'))
+            continue;
+        const char* p = line.c_str() + key.size();
+        char* end = nullptr;
+        errno = 0;
+        const long long v = std::strtoll(p, &end, 10);
+        return end == p || errno != 0 || v < 0 ? -1 : v;
+    }
+    return -1;
+}
+
+// The number a cgroup file holds alone; kUnlimited for "max"; -1 when there
+// is no such file.
+int64_t numberIn(const std::string& file)
+{
+    std::ifstream in(file);
+    std::string word;
+    if (!(in >> word)) return -1;
+    if (word == "max") return kUnlimited;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(word.c_str(), &end, 10);
+    return *end != '\0' || errno != 0 || v < 0 ? -1 : v;
+}
+
+int64_t roomUnder(int64_t limit, int64_t used)
+{
+    if (limit < 0 || limit == kUnlimited) return kUnlimited;
+    return used < 0 ? limit : std::max<int64_t>(0, limit - used);
+}
+
+// Room left by the limits of a memory cgroup folder: what its limit leaves
+// above its use, counting the file cache it holds as room, since the kernel
+// drops that before it fails an allocation.
+int64_t cgroupRoom(const std::string& dir, bool v2)
+{
+    const int64_t limit = numberIn(dir + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
+    // v1 reports "no limit" as a huge number, rounded down to a page.
+    if (limit < 0 || limit == kUnlimited || limit >= (int64_t{1} << 62)) return kUnlimited;
+    int64_t used = numberIn(dir + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
+    if (used < 0) return limit;
+    const std::string stat = dir + "/memory.stat";
+    static const char* const v2Cache[] = {"active_file", "inactive_file"};
+    static const char* const v1Cache[] = {"total_active_file", "total_inactive_file"};
+    for (const char* key : v2 ? v2Cache : v1Cache)
+        if (const int64_t cache = fieldOf(stat, key); cache > 0) used -= std::min(used, cache);
+    return roomUnder(limit, used);
+}
+
+// The smallest room of the memory cgroups this process is in, from its own
+// up to the root of each hierarchy: cgroup v2 (one hierarchy, "0::/path" in
+// /proc/self/cgroup) and v1's memory controller ("N:memory:/path").
+int64_t cgroupsRoom()
+{
+    struct Mount {
+        std::string root, point;
+        bool v2;
+    };
+    std::vector<Mount> mounts;
+    {
+        // Fields: id parent major:minor root point options ... - type source super-options
+        std::ifstream in("/proc/self/mountinfo");
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream f(line);
+            std::string id, parent, device, root, point, word;
+            f >> id >> parent >> device >> root >> point;
+            while (f >> word && word != "-") {}
+            std::string type, source, options;
+            f >> type >> source >> options;
+            const bool memory = ("," + options + ",").find(",memory,") != std::string::npos;
+            if (type == "cgroup2" || (type == "cgroup" && memory)) mounts.push_back({root, point, type == "cgroup2"});
+        }
+    }
+    int64_t room = kUnlimited;
+    std::ifstream in("/proc/self/cgroup");
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find(':'), second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos) continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        const bool v2 = line.compare(0, first, "0") == 0 && controllers.empty();
+        if (!v2 && ("," + controllers + ",").find(",memory,") == std::string::npos) continue;
+        std::string path = line.substr(second + 1);
+        for (const Mount& m : mounts) {
+            if (m.v2 != v2) continue;
+            // A mount of a sub-tree (in a container) shows the path below its root.
+            std::string below = path;
+            if (m.root != "/") {
+                if (below.compare(0, m.root.size(), m.root) != 0) continue;
+                below = below.substr(m.root.size());
+            }
+            for (;;) {
+                room = std::min(room, cgroupRoom(m.point + below, v2));
+                if (below.empty() || below == "/") break;
+                below = below.substr(0, below.rfind('/'));
+            }
+            break;
+        }
+    }
+    return room;
+}
+
+// What the system can give this process now: free memory and swap (not
+// the machine's size: what others hold is not ours to have), under the
+// process's own limits on its address space and data and under those of
+// its cgroups. Refused here rather than left to the allocator, which may
+// promise it (overcommit) and have the program killed as the bytes arrive.
+int64_t availableMemory()
+{
+    int64_t room = kUnlimited;
+    const int64_t available = fieldOf("/proc/meminfo", "MemAvailable:"), swap = fieldOf("/proc/meminfo", "SwapFree:");
+    if (available >= 0) room = (available + std::max<int64_t>(swap, 0)) * 1024;
+    struct Limit {
+        int resource;
+        const char* used;  // in /proc/self/status
+    } limits[] = {{RLIMIT_AS, "VmSize:"}, {RLIMIT_DATA, "VmData:"}};
+    for (const Limit& l : limits) {
+        struct rlimit r {};
+        if (::getrlimit(l.resource, &r) != 0 || r.rlim_cur == RLIM_INFINITY) continue;
+        const int64_t limit = r.rlim_cur > rlim_t(kUnlimited) ? kUnlimited : int64_t(r.rlim_cur);
+        const int64_t used = fieldOf("/proc/self/status", l.used);
+        room = std::min(room, roomUnder(limit, used < 0 ? -1 : used * 1024));
+    }
+    return std::min(room, cgroupsRoom());
 }
 
 }  // namespace
@@ -131,7 +261,7 @@ int64_t FileLen(std::u16string_view pathName)
     return st.st_size;
 }
 
-std::string Input(int64_t number, int32_t fileNumber)
+Bytes Input(int64_t number, int32_t fileNumber)
 {
     if (number < 0) Raise(errInvalidCall);
     OpenFile& file = slot(fileNumber);
@@ -140,15 +270,15 @@ std::string Input(int64_t number, int32_t fileNumber)
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) Raise(errPathFileAccess);
     if (st.st_size - file.position < number) Raise(errInputPastEnd);
-    if (static_cast<uint64_t>(number) > std::string().max_size() || number > physicalMemory())
+    // The storage with its rounding up to huge pages and their alignment.
+    constexpr int64_t slack = 2 * int64_t(Bytes::kHugePage);
+    if (number > std::numeric_limits<std::ptrdiff_t>::max() - slack || number + slack > availableMemory())
         Raise(errOutOfMemory);
 
-    std::string bytes;
+    Bytes bytes;
     try {
-        bytes.resize(static_cast<std::size_t>(number));
+        bytes = Bytes::Uninitialized(static_cast<std::size_t>(number));
     } catch (const std::bad_alloc&) {
-        Raise(errOutOfMemory);
-    } catch (const std::length_error&) {
         Raise(errOutOfMemory);
     }
     // pread keeps the file position where it was should the read come up

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/bytes.h"
+
 namespace rt {
 
 constexpr int32_t kMaxFileNumber = 511;
@@ -31,9 +33,11 @@ int64_t FileLen(std::u16string_view pathName);
 // Reads the next `number` characters (bytes) of file `fileNumber`. Errors:
 // 5 for a negative count, 52 when nothing is open under that number, 62 when
 // fewer than `number` bytes remain (then nothing is read), 7 when the memory
-// for the result cannot be had (more than the machine has is not even
-// tried), 75 when the read itself fails.
-std::string Input(int64_t number, int32_t fileNumber);
+// for the result cannot be had (more than the system can give now, under
+// free memory and swap, the process's limits and its cgroups', is not even
+// tried), 75 when the read itself fails. The bytes are read into storage
+// that was never zero-filled.
+Bytes Input(int64_t number, int32_t fileNumber);
 
 // Closes file `fileNumber`; a number with nothing open does nothing.
 // Error 52 for a number out of range.

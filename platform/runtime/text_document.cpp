@@ -175,9 +175,14 @@ inline std::pair<Cells, std::uint64_t> afterTabs(Cells column, std::uint64_t sta
 
 TextDocument::TextDocument() : path_(ScanPath::Plain), index_(build({}, path_)) {}
 
-TextDocument::TextDocument(std::string&& bytes, ScanPath path) : path_(path), index_(build(bytes, path))
+TextDocument::TextDocument(Bytes&& bytes, ScanPath path) : path_(path), index_(build(bytes.view(), path))
 {
     bytes_ = std::move(bytes);
+}
+
+TextDocument::TextDocument(std::string&& bytes, ScanPath path) : path_(path), index_(build(bytes, path))
+{
+    bytes_ = Bytes(std::move(bytes));
 }
 
 bool HasScanPath(ScanPath path)
@@ -311,7 +316,7 @@ Line TextDocument::lineAt(ByteOffset offset) const
 
 std::string_view TextDocument::text(const Line& l) const
 {
-    return std::string_view(bytes_).substr(l.begin.value, l.end.value - l.begin.value);
+    return bytes_.view().substr(l.begin.value, l.end.value - l.begin.value);
 }
 
 void TextDocument::columnStart(const Line& l, ByteOffset offset, std::uint64_t& at, Cells& column) const

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/bytes.h"
+
 namespace rt {
 
 // Byte offsets into the text and line numbers are kept apart as types, so
@@ -63,12 +65,13 @@ public:
     // Takes the bytes without copying them. The index is built before the
     // bytes are taken: when it cannot be (std::bad_alloc), `bytes` is left
     // as it was. `path` must be one the processor has.
+    explicit TextDocument(Bytes&& bytes, ScanPath path = FastestScanPath());
     explicit TextDocument(std::string&& bytes, ScanPath path = FastestScanPath());
 
     TextDocument(TextDocument&&) noexcept = default;
     TextDocument& operator=(TextDocument&&) noexcept = default;
 
-    std::string_view bytes() const { return bytes_; }
+    std::string_view bytes() const { return bytes_.view(); }
     std::uint64_t size() const { return bytes_.size(); }
     std::uint64_t lineCount() const { return index_.lineCount; }
     // Cells of the widest line.
@@ -105,7 +108,7 @@ private:
     void columnStart(const Line& l, ByteOffset offset, std::uint64_t& at, Cells& column) const;
 
     ScanPath path_;
-    std::string bytes_;
+    Bytes bytes_;
     Index index_;
 };
 

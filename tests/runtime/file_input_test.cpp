@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/runtime/error.h"
@@ -182,9 +187,9 @@ TEST_F(FileInput, AnOpenFileIsReadWholeAsItWasOpened)
         const rt::Text asked = c.change(name);
         EXPECT_EQ(rt::FileLen(asked), size);
         if (c.error == 0) {
-            const std::string read = rt::Input(rt::FileLen(asked), 1);
+            const rt::Bytes read = rt::Input(rt::FileLen(asked), 1);
             EXPECT_EQ(read.size(), opened.size());
-            EXPECT_TRUE(read == opened) << "not the bytes that were opened";
+            EXPECT_TRUE(read.view() == opened) << "not the bytes that were opened";
         } else {
             EXPECT_EQ(ErrorOf([&] { rt::Input(rt::FileLen(asked), 1); }), c.error);
             EXPECT_EQ(rt::Input(5, 1), opened.substr(0, 5));  // the failed read took nothing
@@ -273,4 +278,91 @@ TEST_F(FileInput, FileLargerThanMemoryIsOutOfMemory)
     EXPECT_EQ(rt::FileLen(name), int64_t{1} << 42);
     rt::OpenForInput(name, 1);
     EXPECT_EQ(ErrorOf([&] { rt::Input(rt::FileLen(name), 1); }), rt::errOutOfMemory);
+}
+
+namespace {
+
+// Kilobytes after `key` in /proc/self/status.
+int64_t statusKiB(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
+    return -1;
+}
+
+// Runs `body` in a child process whose limit `resource` is lowered to what
+// it uses now (`usedKey` in its status) and `roomMiB` more, and returns what
+// the child wrote, or why it wrote nothing. Waits at most 60 s.
+std::string inChildUnderLimit(int resource, const std::string& usedKey, int64_t roomMiB,
+                              const std::function<std::string()>& body)
+{
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        std::string report = "limit not set";
+        const int64_t used = statusKiB(usedKey);
+        struct rlimit limit {};
+        getrlimit(resource, &limit);
+        limit.rlim_cur = rlim_t(used * 1024 + (roomMiB << 20));
+        if (used > 0 && setrlimit(resource, &limit) == 0) report = body();
+        (void)!write(out[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string report;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (char buffer[256];;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{out[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) {
+            report = "the child did not finish: " + report;
+            kill(child, SIGKILL);
+            break;
+        }
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        report.append(buffer, std::size_t(got));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) report += " (killed by signal " + std::to_string(WTERMSIG(status)) + ")";
+    return report;
+}
+
+}  // namespace
+
+TEST_F(FileInput, FileLargerThanTheProcessMayHoldIsOutOfMemoryWhileASmallOneReads)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves address space beyond any such limit";
+#endif
+    const rt::Text big = write("big.bin", "");
+    ASSERT_EQ(truncate(rt::ToUtf8(big).c_str(), int64_t{256} << 20), 0);  // sparse: no disk
+    const rt::Text small = write("small.txt", "a small file\r\n");
+    struct Case {
+        const char* name;
+        int resource;
+        const char* used;
+    } cases[] = {
+        {"address space", RLIMIT_AS, "VmSize:"},
+        {"data", RLIMIT_DATA, "VmData:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string report = inChildUnderLimit(c.resource, c.used, 64, [&] {
+            std::string r;
+            rt::OpenForInput(big, 1);
+            r += "big: " + std::to_string(ErrorOf([&] { rt::Input(rt::FileLen(big), 1); }));
+            rt::Close(1);
+            rt::OpenForInput(small, 2);
+            r += ", small: " + std::string(rt::Input(rt::FileLen(small), 2).view());
+            rt::Close(2);
+            return r;
+        });
+        EXPECT_EQ(report, "big: 7, small: a small file\r\n");
+    }
 }

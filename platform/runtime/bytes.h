@@ -1,0 +1,50 @@
+#pragma once
+// Bytes held for the text box, one per character: storage of our own that is
+// never zero-filled before the bytes arrive. Large texts are aligned to
+// 2 MiB and offered to transparent huge pages, so that reading a large file
+// takes few page faults.
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class Bytes {
+public:
+    // Where large texts start, and the step their storage grows by.
+    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+    Bytes() = default;
+    // Takes the string's bytes without copying them.
+    explicit Bytes(std::string&& bytes) noexcept : string_(std::move(bytes)), size_(string_.size()) {}
+    // Storage for `size` bytes holding whatever the allocator left there:
+    // the caller writes every one. Throws std::bad_alloc.
+    static Bytes Uninitialized(std::size_t size);
+
+    Bytes(Bytes&& other) noexcept;
+    Bytes& operator=(Bytes&& other) noexcept;
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    ~Bytes();
+
+    char* data() { return storage_ ? storage_ : string_.data(); }
+    const char* data() const { return storage_ ? storage_ : string_.data(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {data(), size_}; }
+    operator std::string_view() const { return view(); }
+
+    friend bool operator==(const Bytes& a, std::string_view b) { return a.view() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const Bytes& bytes);
+
+private:
+    void release() noexcept;
+
+    std::string string_;         // the bytes taken from a string, or
+    char* storage_ = nullptr;    // our own storage: from malloc, or
+    std::size_t mapped_ = 0;     // mapped, this many bytes
+    std::size_t size_ = 0;
+};
+
+}  // namespace rt

@@ -274,13 +274,17 @@ print)
   setField t 3
   call dialog
   pdf="$files/test page.pdf"
-  # The PDF printer's file, then two collated copies (the copies box and
-  # the collate box have no keys of their own: they are clicked).
-  x key alt+f ctrl+a
-  x type --delay 5 "$pdf"
-  x mousemove --window "$dialog" 375 223 click --repeat 3 1
+  # Two collated copies: the copies box and the collate box have no keys
+  # of their own and are clicked, once the dialog has unfolded its options
+  # and drawn the copies box (white) where it is clicked.
+  waitFor 10 pixelIs "$dialog" 391 223 FFFFFF || fail "the print dialog did not show its copies box"
+  x mousemove --window "$dialog" 375 223 click 1
+  x key ctrl+a
   x type 2
   x mousemove --window "$dialog" 320 250 click 1
+  # Then the PDF printer's file.
+  x key alt+f ctrl+a
+  x type --delay 5 "$pdf"
   sleep 0.3
   shoot print-dialog
   answer Return
@@ -324,9 +328,15 @@ pagesetup)
   setField t 20
   setField l 15
   call dialog
-  # Landscape has no key of its own: it is clicked.
-  x mousemove --window "$dialog" 30 201 click 1
-  sleep 0.3
+  # Landscape has no key of its own: it is clicked once its round box is
+  # drawn (white), until its dot shows.
+  waitFor 10 pixelIs "$dialog" 30 201 FFFFFF || fail "the page setup dialog did not show its orientation"
+  landscapeChosen() { ! pixelIs "$dialog" 30 201 FFFFFF; }
+  for attempt in 1 2 3; do
+    x mousemove --window "$dialog" 30 201 click 1
+    waitFor 3 landscapeChosen && break
+  done
+  landscapeChosen || fail "landscape could not be chosen"
   shoot pagesetup-dialog
   answer Return
   waitReport

@@ -1,4 +1,5 @@
-// The open and save-as dialogs on QFileDialog, and the file title of a path.
+// The open and save-as dialogs on QFileDialog; the file title of a path
+// comes from the Qt-free FileTitle.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,9 +13,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <string_view>
 #include <vector>
 
+#include "platform/dialogs/file_title.h"
 #include "platform/qt/dialog_runner.h"
 #include "platform/qt/file_icons.h"
 #include "platform/qt/qt_dialog_library.h"
@@ -319,19 +320,7 @@ BOOL QtDialogLibrary::GetFileName(OPENFILENAME* ofn, FileDialogKind kind)
 
 int16_t QtDialogLibrary::GetFileTitleA(LPCSTR lpszFile, LPSTR lpszTitle, WORD cchSize)
 {
-    if (!lpszFile) return -1;
-    const std::string_view path(lpszFile);
-    const auto slash = path.find_last_of('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    // Empty, a folder, or a name no file can have.
-    if (name.empty() || name == "." || name == "..") return -1;
-    for (const unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || std::strchr("*?<>|\"", c)) return -1;
-    const std::size_t needed = rt::FromAnsi(name).size() + 1;
-    if (!lpszTitle || needed > cchSize) return static_cast<int16_t>(std::min<std::size_t>(needed, 0x7FFF));
-    std::memcpy(lpszTitle, name.data(), name.size());
-    lpszTitle[name.size()] = '\0';
-    return 0;
+    return FileTitle(lpszFile, lpszTitle, cchSize);
 }
 
 }  // namespace comdlg::qt

@@ -98,6 +98,10 @@ inline constexpr Classes kClasses = makeClasses();
 
 constexpr Serves ServesOf(unsigned char b) { return Serves(detail::kClasses.of[b] & detail::kServesMask); }
 
+// Whether `b` is drawn joined to the letter on its right when that letter
+// reaches out towards it, in some form `b` serves.
+constexpr bool TakesRightJoin(unsigned char b) { return detail::kClasses.of[b] & detail::kTakesRightJoin; }
+
 // Whether the glyph drawn for `b` (with its left neighbour `left`) reaches
 // out on its left side to join the letter there.
 constexpr bool JoinsLeft(int left, unsigned char b)

@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/qt/iran_system_font.h"
@@ -25,6 +28,42 @@ void setBar(QScrollBar* bar, std::uint64_t max, std::uint64_t page, std::uint64_
     bar->setPageStep(int(std::max<std::uint64_t>(1, page / scale)));
     bar->setSingleStep(1);
 }
+
+// A scroll bar that repaints only when what it draws changes: its handle's
+// place and size, or an end reached. In a long text a page down moves the
+// value by far less than a pixel of the handle, and a frame would otherwise
+// repaint both bars in full.
+class SteadyScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderValueChange && drawn_ && look() == *drawn_) return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        drawn_ = look();
+        QScrollBar::paintEvent(e);
+    }
+
+private:
+    struct Look {
+        QRect handle;
+        bool atMinimum, atMaximum;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+    std::optional<Look> drawn_;
+};
 
 // Text boxes alive: the last one to go releases the shared outlines.
 int liveViews = 0;
@@ -119,6 +158,8 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
     f.setWeight(QFont::Normal);
     setFont(f);
     updateFont();
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -127,7 +168,9 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
     // whatever the direction of the rest of the window.
     setLayoutDirection(Qt::LeftToRight);
     viewport()->setCursor(Qt::IBeamCursor);
+    // Every paint fills the whole viewport: nothing under it is painted first.
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     updateScrollBars();
 }
 

@@ -2,16 +2,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/qt/iran_system_font.h"
 #include "platform/qt/text_view.h"
@@ -369,4 +374,109 @@ TEST(TextView, TheEndOfAVeryLongLineIsPaintedWhereItLies)
     EXPECT_FALSE(text_render::hasInk(image, QRectF(before.left(), before.top(),
                                                    view.cellRect(LineNumber{0}, last).left() - before.left() - 1,
                                                    before.height())));
+}
+
+namespace {
+
+// Whether a widget has been painted since the last look, and where.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
+    bool take()
+    {
+        region_ = {};
+        return std::exchange(painted_, false);
+    }
+    QRegion region() const { return region_; }
+    int paints() const { return paints_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            painted_ = true;
+            ++paints_;
+            region_ += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+
+private:
+    bool painted_ = false;
+    int paints_ = 0;
+    QRegion region_;
+};
+
+// Runs the event loop until `first` has been painted and then nothing has
+// been painted for 50 ms (at most 2 s in all): the paints that a step
+// brings are all done. False if `first` was not painted.
+bool settle(PaintWatch& first, std::initializer_list<const PaintWatch*> others)
+{
+    const auto total = [&] {
+        int n = first.paints();
+        for (const PaintWatch* w : others) n += w->paints();
+        return n;
+    };
+    const int firstBefore = first.paints();
+    QElapsedTimer waited, quiet;
+    waited.start();
+    quiet.start();
+    int seen = total();
+    while (waited.elapsed() < 2000 && (first.paints() == firstBefore || quiet.elapsed() < 50)) {
+        QApplication::processEvents();
+        if (const int now = total(); now != seen) {
+            seen = now;
+            quiet.restart();
+        }
+    }
+    return first.paints() != firstBefore;
+}
+
+}  // namespace
+
+TEST(TextView, ScrollingRepaintsTheTextAndOnlyTheScrollBarsThatMove)
+{
+    // A long text, its lines a little wider than the view: a page down moves
+    // the vertical bar's value by far less than a pixel of its handle.
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "line " + std::to_string(i) + std::string(40, 'x') + "\n";
+    TextView view;
+    view.setBytes(std::move(text));
+    view.resize(300, 200);
+    PaintWatch viewport(view.viewport()), frame(&view), vertical(view.verticalScrollBar()),
+        horizontal(view.horizontalScrollBar());
+    view.show();
+    ASSERT_TRUE(settle(viewport, {&frame, &vertical, &horizontal}));
+    for (PaintWatch* w : {&viewport, &frame, &vertical, &horizontal}) w->take();
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool verticalMoves, horizontalMoves;
+    } steps[] = {
+        // Off the top: the bar's up arrow may be drawn otherwise.
+        {"a line down from the top", [&] { view.verticalScrollBar()->setValue(1); }, true, false},
+        {"page down", [&] { key(&view, Qt::Key_PageDown); }, false, false},
+        {"a line down", [&] { key(&view, Qt::Key_Down); }, false, false},
+        {"the vertical bar by a step", [&] { view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + 1); },
+         false, false},
+        {"a cell right", [&] { view.horizontalScrollBar()->setValue(1); }, false, true},
+        // To the empty last line: back to the first cell, too.
+        {"ctrl+end", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); }, true, true},
+        {"a line up from the end", [&] { view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() - 1); },
+         true, false},
+        {"page up", [&] { key(&view, Qt::Key_PageUp); }, false, false},
+        {"ctrl+home", [&] { key(&view, Qt::Key_Home, Qt::ControlModifier); }, true, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_TRUE(settle(viewport, {&frame, &vertical, &horizontal}));
+        viewport.take();
+        EXPECT_EQ(vertical.take(), s.verticalMoves);
+        EXPECT_EQ(horizontal.take(), s.horizontalMoves);
+        // The viewport paints all of itself: nothing under it is painted first.
+        EXPECT_FALSE(frame.region().intersects(view.viewport()->geometry()));
+        frame.take();
+    }
 }

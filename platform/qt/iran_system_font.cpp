@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <algorithm>
 #include <vector>
 
 #include "platform/runtime/iran_system.h"
@@ -111,13 +112,13 @@ CellFont::CellFont(const QFont& font, qreal dpi)
     }
 }
 
-void WarmGlyphCache(const CellFont& font, QImage::Format format)
+int WarmGlyphCache(const CellFont& font, QImage::Format format, int from, int count)
 {
+    SharedOutlines* shared = nullptr;
     for (SharedOutlines& s : sharedOutlines())
-        if (s.raw == font.raw()) {
-            if (s.warmed.contains(format)) return;
-            s.warmed.append(format);
-        }
+        if (s.raw == font.raw()) shared = &s;
+    if (shared && shared->warmed.contains(format)) return -1;
+
     // Text and box drawing, each as a paint draws it: box drawing goes
     // through its own stretch, and glyphs are cached for each transform.
     QList<quint32> text, boxes;
@@ -129,6 +130,10 @@ void WarmGlyphCache(const CellFont& font, QImage::Format format)
             if (g != 0 && !into.contains(g)) into.append(g);
         }
     }
+    const int total = int(text.size() + boxes.size());
+    const int to = std::min(total, from + count);
+    if (to >= total && shared) shared->warmed.append(format);
+
     QImage scratch(64, 64, format);
     QPainter p(&scratch);
     const auto draw = [&](const QList<quint32>& glyphs) {
@@ -142,15 +147,18 @@ void WarmGlyphCache(const CellFont& font, QImage::Format format)
                 all.append(g);
                 at.append(QPointF(8 + phase, 32));
             }
+        if (all.isEmpty()) return;
         QGlyphRun run;
         run.setRawFont(font.raw());
         run.setGlyphIndexes(all);
         run.setPositions(at);
         p.drawGlyphRun(QPointF(), run);
     };
-    draw(text);
+    const int textCount = int(text.size());
+    draw(text.mid(std::min(from, textCount), std::max(0, std::min(to, textCount) - from)));
     p.scale(1, font.boxScale());
-    draw(boxes);
+    draw(boxes.mid(std::max(0, from - textCount), std::max(0, to - std::max(from, textCount))));
+    return to >= total ? -1 : to;
 }
 
 }  // namespace rt::qt

@@ -64,9 +64,12 @@ private:
     qreal boxTop_ = 0;
 };
 
-// Draws every glyph of `font` once at each sub-pixel position, so that the
-// first paint of a text finds them rasterised already.
-void WarmGlyphCache(const CellFont& font, QImage::Format format);
+// Draws glyphs of `font` once at each sub-pixel position, so that a later
+// paint finds them rasterised already: `count` glyphs from the `from`th on,
+// a slice at a time, so that the window stays responsive meanwhile.
+// Returns where the next slice starts, or -1 when every glyph is warm (at
+// once when another text box has warmed the same shared outlines).
+int WarmGlyphCache(const CellFont& font, QImage::Format format, int from, int count);
 
 // The rasterised outlines are shared by the text boxes that use them; the
 // last text box to go lets them go, while the application still runs.

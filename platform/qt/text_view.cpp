@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -278,8 +280,7 @@ TextLayout TextView::layout() const
 void TextView::updateFont()
 {
     font_ = std::make_unique<CellFont>(font(), logicalDpiY() > 0 ? logicalDpiY() : 96);
-    WarmGlyphCache(*font_, QImage::Format_ARGB32_Premultiplied);
-    WarmGlyphCache(*font_, QImage::Format_RGB32);
+    warmFormat_ = warmFrom_ = 0;
     horizontalScrollBar()->setSingleStep(1);
 }
 
@@ -331,6 +332,29 @@ void TextView::selectionChanged()
     viewport()->update();
 }
 
+// Rasterising every glyph takes longer than a frame: it waits for the first
+// frame and then goes on a slice at a time between events, so the window
+// appears and answers at once, and a file opened later paints with every
+// glyph rasterised already.
+void TextView::warmGlyphs()
+{
+    constexpr QImage::Format kFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
+    constexpr int kGlyphsASlice = 24;
+    warmScheduled_ = false;
+    if (warmFormat_ >= int(std::size(kFormats))) return;
+    const int next = WarmGlyphCache(*font_, kFormats[warmFormat_], warmFrom_, kGlyphsASlice);
+    if (next >= 0) {
+        warmFrom_ = next;
+    } else {
+        ++warmFormat_;
+        warmFrom_ = 0;
+    }
+    if (warmFormat_ < int(std::size(kFormats))) {
+        warmScheduled_ = true;
+        QTimer::singleShot(0, this, &TextView::warmGlyphs);
+    }
+}
+
 void TextView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
@@ -351,6 +375,10 @@ void TextView::changeEvent(QEvent* e)
 
 void TextView::paintEvent(QPaintEvent*)
 {
+    if (!warmScheduled_ && warmFormat_ == 0 && warmFrom_ == 0) {
+        warmScheduled_ = true;
+        QTimer::singleShot(0, this, &TextView::warmGlyphs);
+    }
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), palette().base());
     if (scroll_.top >= doc_.lineCount()) return;

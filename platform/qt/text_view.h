@@ -91,6 +91,7 @@ private:
     void syncScrollBars();
     void scrollTo(ScrollPosition to);
     void selectionChanged();
+    void warmGlyphs();
 
     TextDocument doc_;
     TextSelection selection_{doc_};
@@ -101,6 +102,10 @@ private:
     std::uint64_t rowScale_ = 1, columnScale_ = 1;
     bool syncing_ = false;
     bool dragging_ = false;
+    // The glyph warm-up, after the first frame: a slice at a time, the
+    // formats a paint may draw into in turn.
+    int warmFormat_ = 0, warmFrom_ = 0;
+    bool warmScheduled_ = false;
 };
 
 }  // namespace rt::qt

@@ -323,8 +323,10 @@ void showAndSettle(QWidget& w, PaintWatch& watch)
     while (!(w.windowHandle() && w.windowHandle()->isExposed()) && waited.elapsed() < 10000)
         QCoreApplication::processEvents();
     nextFrame(watch);
-    // Late expose and configure events of a new window.
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    // Late expose and configure events of a new window, and what it does
+    // once it is up (the glyph warm-up): a file is opened later than this.
+    waited.restart();
+    while (waited.elapsed() < 500) QCoreApplication::processEvents();
     QGuiApplication::sync();
     watch.take();
 }
@@ -362,9 +364,10 @@ struct Stats {
     double median = 0, worst = 0;
 };
 
+// Nothing measured: -1.
 Stats statsOf(std::vector<double> v)
 {
-    if (v.empty()) return {};
+    if (v.empty()) return {-1, -1};
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v.back()};
 }
@@ -395,19 +398,23 @@ int textBoxChild(const std::string& path, int width, int height)
         into.push_back(seconds(t));
     };
     std::vector<double> jumps, pages, screens;
+    QScrollBar* v = view.verticalScrollBar();
+    QScrollBar* h = view.horizontalScrollBar();
     // To the end and back: the first one goes where nothing was seen yet.
     for (int i = 0; i < 11; ++i)
         timed(jumps, [&] { sendKey(&view, i % 2 ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier); });
-    for (int i = 0; i < 20; ++i) timed(pages, [&] { sendKey(&view, Qt::Key_PageDown, Qt::NoModifier); });
+    // (A text of one page has no page down, nor one line a screen down.)
+    if (v->maximum() > 20 * v->pageStep())
+        for (int i = 0; i < 20; ++i) timed(pages, [&] { sendKey(&view, Qt::Key_PageDown, Qt::NoModifier); });
     std::mt19937 random(3);
-    QScrollBar* v = view.verticalScrollBar();
-    QScrollBar* h = view.horizontalScrollBar();
-    for (int i = 0; i < 31; ++i) {
-        int to = v->value();
-        while (to == v->value()) to = int(random() % unsigned(v->maximum() + 1));
-        const int across = int(random() % unsigned(h->maximum() + 1));
+    for (int i = 0; i < 31 && (v->maximum() > 0 || h->maximum() > 0); ++i) {
+        int down = v->value(), across = h->value();
+        while (down == v->value() && across == h->value()) {
+            down = int(random() % unsigned(v->maximum() + 1));
+            across = int(random() % unsigned(h->maximum() + 1));
+        }
         timed(screens, [&] {
-            v->setValue(to);
+            v->setValue(down);
             h->setValue(across);
         });
     }
@@ -553,6 +560,15 @@ double get(const Result& r, const char* key)
 {
     const auto it = r.find(key);
     return it == r.end() ? -1 : it->second;
+}
+
+// Milliseconds, or "-" for what was not measured.
+std::string ms(double seconds)
+{
+    if (seconds < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", seconds * 1e3);
+    return text;
 }
 
 // Each target of the issue is printed as one line, with its value, its
@@ -712,8 +728,11 @@ int main(int argc, char** argv)
         else std::printf("%9s ", ">60");
         std::printf("%8.1f %8.1f %8s\n", get(ours, "peak"), limit,
                     pte.empty() ? "-" : QByteArray::number(get(pte, "peak"), 'f', 1).constData());
-        std::printf("%-18s   read %.4f s, %.0f lines, first jump %.2f ms%s\n", "", get(ours, "read"),
-                    get(ours, "lines"), get(ours, "firstjump") * 1e3,
+        std::printf("%-18s   read %.4f s, index %.4f s, %.0f lines; first jump %s ms, jumps %s (worst %s), screens %s "
+                    "(worst %s)%s\n",
+                    "", get(ours, "read"), get(ours, "index"), get(ours, "lines"), ms(get(ours, "firstjump")).c_str(),
+                    ms(get(ours, "jump")).c_str(), ms(get(ours, "jumpmax")).c_str(), ms(get(ours, "screen")).c_str(),
+                    ms(get(ours, "screenmax")).c_str(),
                     pte.empty() ? ", QPlainTextEdit skipped after 60 s" : "");
         const std::string name = c.name;
         if (name == "100mb-lines" || name == "1gb-lines") {
@@ -748,9 +767,9 @@ int main(int argc, char** argv)
             // The viewport the cases painted, in pixels.
             const std::string shown = name + " (" + std::to_string(int(get(r, "width"))) + "x" +
                                       std::to_string(int(get(r, "height"))) + ")";
-            std::printf("%-30s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f\n", shown.c_str(), get(r, "open") * 1e3 -
-                        get(r, "read") * 1e3, get(r, "jump") * 1e3, get(r, "jumpmax") * 1e3, get(r, "page") * 1e3,
-                        get(r, "pagemax") * 1e3, get(r, "screen") * 1e3, get(r, "screenmax") * 1e3);
+            std::printf("%-30s %7s %7s %7s %7s %7s %7s %7s\n", shown.c_str(), ms(get(r, "open") - get(r, "read")).c_str(),
+                        ms(get(r, "jump")).c_str(), ms(get(r, "jumpmax")).c_str(), ms(get(r, "page")).c_str(),
+                        ms(get(r, "pagemax")).c_str(), ms(get(r, "screen")).c_str(), ms(get(r, "screenmax")).c_str());
             if (name == "1920x1080 dense")
                 for (const char* what : {"jump", "page", "screen"}) {
                     targets.check(name + ": " + what + " median under 8 ms", get(r, what) * 1e3, 8, "ms");

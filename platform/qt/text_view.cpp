@@ -94,26 +94,31 @@ struct Runs {
     QList<QRectF> strokes;
 };
 
-// Line `l`'s glyphs and strokes into `runs`, where `at` places them.
-void layOutRow(const TextDocument& doc, const CellFont& f, const TextLayout& at, const Line& l, Runs& runs)
+// Line `l`'s glyphs and strokes into `runs`, where `at` places them; its
+// first cell is at column `start`.
+void layOutRow(const TextDocument& doc, const CellFont& f, const TextLayout& at, const Line& l, Cells start,
+               Runs& runs)
 {
     const CellSpan painted = at.paintedColumns();
+    if (painted.to <= start) return;
     const qreal y = at.y(l.number);
     const qreal baseline = y + f.baseline();
     const qreal boxY = (y - 0.5) / f.boxScale() - f.boxTop();
     const qreal lean = f.lean();
-    LineCells cells(doc, l, painted.from, f.characterSet());
+    LineCells cells(doc, l, painted.from > start ? painted.from - start : 0, f.characterSet());
+    const Cells to = painted.to - start;
     const Cells first = cells.column();
-    for (Cell c; cells.column() < painted.to && cells.next(c);) {
+    for (Cell c; cells.column() < to && cells.next(c);) {
         if (c.kind == CellKind::Blank) continue;
         const quint32 g = f.glyph(c.byte, c.form);
-        if (c.kind == CellKind::Box) runs.box.add(g, QPointF(at.x(c.column), boxY));
-        else runs.text.add(g, QPointF(at.x(c.column) + lean * baseline, baseline));
+        const qreal x = at.x(start + c.column);
+        if (c.kind == CellKind::Box) runs.box.add(g, QPointF(x, boxY));
+        else runs.text.add(g, QPointF(x + lean * baseline, baseline));
     }
     const Cells end = cells.column();
     if ((f.underline() || f.strikeOut()) && end > first) {
         const qreal thick = std::max<qreal>(1, f.raw().lineThickness());
-        const qreal x = at.x(first), width = at.x(end) - at.x(first);
+        const qreal x = at.x(start + first), width = at.x(start + end) - at.x(start + first);
         if (f.underline()) runs.strokes.append(QRectF(x, baseline + f.raw().underlinePosition(), width, thick));
         if (f.strikeOut()) runs.strokes.append(QRectF(x, baseline - f.raw().xHeight() / 2, width, thick));
     }
@@ -155,6 +160,7 @@ QRectF toQt(const PixelRect& r) { return QRectF(r.x, r.y, r.width, r.height); }
 TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     ++liveViews;
+    selection_.setPlacement(placement_);
     QFont f(QString::fromLatin1(kIranSystemFamily));
     f.setPointSizeF(10.5);
     f.setWeight(QFont::Normal);
@@ -212,7 +218,8 @@ void TextView::replaceDocument(TextDocument&& doc)
 {
     doc_ = std::move(doc);
     selection_.reset();
-    scroll_ = {};
+    textDirection_ = TextDirection(doc_);
+    scroll_ = layout().opening(doc_);
     updateScrollBars();
     viewport()->update();
 }
@@ -255,7 +262,23 @@ void TextView::setSelection(ByteOffset anchor, ByteOffset caret)
     selectionChanged();
 }
 
-QRectF TextView::cellRect(LineNumber line, Cells column) const { return toQt(layout().cellRect(line, column)); }
+QRectF TextView::cellRect(LineNumber line, Cells column) const
+{
+    const TextLayout at = layout();
+    if (line.value < doc_.lineCount()) column += at.start(doc_, doc_.line(line));
+    return toQt(at.cellRect(line, column));
+}
+
+void TextView::setPlacement(Placement placement)
+{
+    if (placement == placement_) return;
+    placement_ = placement;
+    selection_.setPlacement(placement);
+    // As the text opened in it, at the top line in view.
+    scroll_ = {scroll_.top, layout().opening(doc_).left};
+    updateScrollBars();
+    viewport()->update();
+}
 
 QMenu* TextView::createContextMenu()
 {
@@ -267,6 +290,12 @@ QMenu* TextView::createContextMenu()
     QAction* all = menu->addAction(tr("Select &All"), this, [this] { selectAll(); });
     all->setShortcut(QKeySequence::SelectAll);
     all->setEnabled(doc_.size() > 0);
+    menu->addSeparator();
+    QAction* reading = menu->addAction(tr("&Right to Left Reading Order"));
+    reading->setCheckable(true);
+    reading->setChecked(placement_ == Placement::Reading);
+    connect(reading, &QAction::toggled, this,
+            [this](bool on) { setPlacement(on ? Placement::Reading : Placement::Grid); });
     return menu;
 }
 
@@ -274,7 +303,13 @@ QMenu* TextView::createContextMenu()
 
 TextLayout TextView::layout() const
 {
-    return TextLayout{font_->cellWidth(), font_->lineHeight(), viewport()->width(), viewport()->height(), scroll_};
+    return TextLayout{font_->cellWidth(), font_->lineHeight(), viewport()->width(), viewport()->height(),
+                      scroll_,           placement_,           edge(),              doc_.widestLine()};
+}
+
+Edge TextView::edge() const
+{
+    return placement_ == Placement::Reading && textDirection_ == Direction::RightToLeft ? Edge::Right : Edge::Left;
 }
 
 void TextView::updateFont()
@@ -287,6 +322,7 @@ void TextView::updateFont()
 void TextView::updateScrollBars()
 {
     const TextLayout at = layout();
+    laidOutWidth_ = at.width;
     const ScrollPosition max = at.maxScroll(doc_);
     rowScale_ = ScrollBarScale(max.top);
     columnScale_ = ScrollBarScale(max.left);
@@ -358,7 +394,11 @@ void TextView::warmGlyphs()
 void TextView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
+    TextLayout before = layout();
+    before.width = laidOutWidth_;
+    scroll_ = layout().keeping(doc_, before);
     updateScrollBars();
+    viewport()->update();
 }
 
 void TextView::changeEvent(QEvent* e)
@@ -396,14 +436,15 @@ void TextView::paintEvent(QPaintEvent*)
     for (std::uint64_t r = 0; r < rows; ++r) {
         const qreal y = at.y(l.number);
         // The selection behind the text.
+        const Cells start = at.start(doc_, l);
         if (const auto span = CellsOfRange(doc_, l, selFrom, selTo)) {
-            const QRectF rect(QPointF(at.x(span->from), y), QPointF(at.x(span->to), y + lineHeight));
+            const QRectF rect(QPointF(at.x(start + span->from), y), QPointF(at.x(start + span->to), y + lineHeight));
             p.fillRect(rect, palette().highlight());
             selected += rect.toAlignedRect();
         }
-        layOutRow(doc_, *font_, at, l, runs);
+        layOutRow(doc_, *font_, at, l, start, runs);
         if (l.number == caretLine) {
-            caretX = at.x(doc_.columnOf(l, caret()));
+            caretX = at.x(start + doc_.columnOf(l, caret()));
             caretY = y;
         }
         if (l.number.value + 1 >= doc_.lineCount()) break;
@@ -461,8 +502,8 @@ void TextView::keyPressEvent(QKeyEvent* e)
         scrollTo({scroll_.top + page, scroll_.left});
         selection_.moveLines(std::int64_t(page), anchor);
         break;
-    case Qt::Key_Home: selection_.move(ctrl ? CaretMove::TextStart : CaretMove::LineStart, anchor); break;
-    case Qt::Key_End: selection_.move(ctrl ? CaretMove::TextEnd : CaretMove::LineEnd, anchor); break;
+    case Qt::Key_Home: moveToReading(Toward::Start, ctrl ? Reach::Text : Reach::Line, anchor); break;
+    case Qt::Key_End: moveToReading(Toward::End, ctrl ? Reach::Text : Reach::Line, anchor); break;
     default:
         // Read-only: no key types, deletes or pastes.
         e->ignore();
@@ -470,6 +511,14 @@ void TextView::keyPressEvent(QKeyEvent* e)
     }
     selectionChanged();
     e->accept();
+}
+
+void TextView::moveToReading(Toward end, Reach reach, Anchor anchor)
+{
+    Line l = doc_.lineAt(caret());
+    if (reach == Reach::Text) l = doc_.line(LineNumber{end == Toward::Start ? 0 : doc_.lineCount() - 1});
+    selection_.moveTo(end == Toward::Start ? ReadingStart(doc_, l, placement_) : ReadingEnd(doc_, l, placement_),
+                      anchor);
 }
 
 void TextView::mousePressEvent(QMouseEvent* e)

@@ -58,11 +58,21 @@ public:
     LineNumber firstVisibleLine() const { return LineNumber{scroll_.top}; }
     Cells firstVisibleColumn() const { return scroll_.left; }
     // Where the cell `column` of line `line` is painted in the viewport, if
-    // the line were in view (the line need not be).
+    // the line were in view (the line need not be): after the line's start.
     QRectF cellRect(LineNumber line, Cells column) const;
     const CellFont& cellFont() const { return *font_; }
 
-    // The context menu, with Copy and Select All; the caller owns it.
+    // Lines that hold Persian letters start at the right (Placement::Reading,
+    // as the view starts), or every line at the left (the plain grid). The
+    // choice lasts as long as the view, whatever text it is given.
+    Placement placement() const { return placement_; }
+    void setPlacement(Placement placement);
+    // Which way the text reads, from its first bytes: with Reading, a text
+    // that reads right to left opens at its right edge and keeps to it.
+    Direction textDirection() const { return textDirection_; }
+
+    // The context menu, with Copy, Select All and the choice of placement;
+    // the caller owns it.
     QMenu* createContextMenu();
 
     static constexpr const char* kBytesMimeType = "application/x-iran-system";
@@ -84,6 +94,12 @@ protected:
 
 private:
     TextLayout layout() const;
+    Edge edge() const;
+    // Home and End: to where the caret's line (or, with Ctrl, the first or
+    // the last line) is started or finished reading.
+    enum class Toward : std::uint8_t { Start, End };
+    enum class Reach : std::uint8_t { Line, Text };
+    void moveToReading(Toward end, Reach reach, Anchor anchor);
     void replaceDocument(TextDocument&& doc);
     void toClipboard(QClipboard::Mode mode) const;
     void updateFont();
@@ -97,6 +113,11 @@ private:
     TextSelection selection_{doc_};
     std::unique_ptr<CellFont> font_;
     ScrollPosition scroll_;
+    Placement placement_ = Placement::Reading;
+    Direction textDirection_ = Direction::LeftToRight;
+    // The viewport's width when the scroll bars were last set: a resize
+    // keeps the view's distance from the edge it keeps to, measured then.
+    int laidOutWidth_ = 0;
     // Scroll bars count in steps of this many lines or cells when the text
     // is too long or too wide for their int range.
     std::uint64_t rowScale_ = 1, columnScale_ = 1;

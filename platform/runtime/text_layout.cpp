@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace rt {
 namespace {
@@ -13,7 +14,80 @@ constexpr std::uint64_t kBarLimit = std::uint64_t(1) << 30;
 // a / b rounded up, for any a (a + b - 1 could wrap).
 constexpr std::uint64_t divideUp(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0); }
 
+// Whether `bytes` hold a Persian letter.
+bool holdsPersianLetter(std::string_view bytes)
+{
+    for (const char c : bytes)
+        if (IsPersianLetter(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
+bool holdsLatinLetter(std::string_view bytes)
+{
+    for (const char c : bytes)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    return false;
+}
+
+// Whether the first two cells of a line are blank: a TAB, or a space and
+// a space or TAB.
+bool paddedAtTheLeft(std::string_view text)
+{
+    if (text.empty()) return false;
+    if (text[0] == '\t') return true;
+    return text.size() > 1 && text[0] == ' ' && (text[1] == ' ' || text[1] == '\t');
+}
+
+bool readsFromTheRight(const TextDocument& doc, const Line& l, Placement placement)
+{
+    return placement == Placement::Reading && LineDirection(doc, l) == Direction::RightToLeft;
+}
+
 }  // namespace
+
+bool IsPersianLetter(unsigned char b)
+{
+    return (b >= 0x8D && b <= 0xAF) || (b >= 0xE0 && b <= 0xFE);
+}
+
+Direction LineDirection(const TextDocument& doc, const Line& l)
+{
+    const std::string_view text = doc.text(l);
+    const std::size_t n = std::size_t(std::min<std::uint64_t>(text.size(), kLineSampleBytes));
+    const bool persian =
+        holdsPersianLetter(text.substr(0, n)) || (text.size() > n && holdsPersianLetter(text.substr(text.size() - n)));
+    return persian ? Direction::RightToLeft : Direction::LeftToRight;
+}
+
+Direction TextDirection(const TextDocument& doc)
+{
+    const std::string_view sample = doc.bytes().substr(0, std::size_t(kTextSampleBytes));
+    std::uint64_t persian = 0, latin = 0;
+    for (std::size_t at = 0; at < sample.size();) {
+        const std::size_t end = std::min(sample.find_first_of("\r\n", at), sample.size());
+        const std::string_view line = sample.substr(at, end - at);
+        if (holdsPersianLetter(line)) ++persian;
+        else if (holdsLatinLetter(line)) ++latin;
+        at = end + 1;
+    }
+    return persian > latin ? Direction::RightToLeft : Direction::LeftToRight;
+}
+
+Cells LineStart(const TextDocument& doc, const Line& l, Placement placement)
+{
+    if (!readsFromTheRight(doc, l, placement) || paddedAtTheLeft(doc.text(l))) return 0;
+    return doc.widestLine() - doc.columnOf(l, l.end);
+}
+
+ByteOffset ReadingStart(const TextDocument& doc, const Line& l, Placement placement)
+{
+    return readsFromTheRight(doc, l, placement) ? l.end : l.begin;
+}
+
+ByteOffset ReadingEnd(const TextDocument& doc, const Line& l, Placement placement)
+{
+    return readsFromTheRight(doc, l, placement) ? l.begin : l.end;
+}
 
 std::uint64_t TextLayout::fullRows() const
 {
@@ -22,14 +96,37 @@ std::uint64_t TextLayout::fullRows() const
 
 Cells TextLayout::fullColumns() const
 {
-    return std::max<Cells>(1, Cells(std::max<double>(0, width - kMargin) / cellWidth));
+    const double margins = edge == Edge::Right ? 2 * kMargin : kMargin;
+    return std::max<Cells>(1, Cells(std::max<double>(0, width - margins) / cellWidth));
 }
+
+Cells TextLayout::textColumns(const TextDocument& doc) const
+{
+    return edge == Edge::Right ? doc.widestLine() : doc.widestLine() + 1;
+}
+
+Cells TextLayout::rightColumn() const { return std::min(textWidth, scroll.left + fullColumns()); }
 
 ScrollPosition TextLayout::maxScroll(const TextDocument& doc) const
 {
     const std::uint64_t rows = fullRows(), lines = doc.lineCount();
-    const Cells width = doc.widestLine() + 1, columns = fullColumns();
+    const Cells width = textColumns(doc), columns = fullColumns();
     return {lines > rows ? lines - rows : 0, width > columns ? width - columns : 0};
+}
+
+ScrollPosition TextLayout::opening(const TextDocument& doc) const
+{
+    return {0, edge == Edge::Right ? maxScroll(doc).left : 0};
+}
+
+ScrollPosition TextLayout::keeping(const TextDocument& doc, const TextLayout& before) const
+{
+    if (edge == Edge::Left || before.edge == Edge::Left) return clamp(doc, {before.scroll.top, before.scroll.left});
+    // The cells hidden right of the view stay hidden, no more and no fewer.
+    const Cells hidden = before.textColumns(doc) - std::min(before.textColumns(doc), before.scroll.left + before.fullColumns());
+    const Cells width = textColumns(doc), columns = fullColumns();
+    const Cells left = width > hidden + columns ? width - hidden - columns : 0;
+    return clamp(doc, {before.scroll.top, left});
 }
 
 ScrollPosition TextLayout::clamp(const TextDocument& doc, ScrollPosition at) const
@@ -40,6 +137,7 @@ ScrollPosition TextLayout::clamp(const TextDocument& doc, ScrollPosition at) con
 
 ScrollPosition TextLayout::showing(const TextDocument& doc, LineNumber line, Cells column) const
 {
+    if (line.value < doc.lineCount()) column += start(doc, doc.line(line));
     const std::uint64_t rows = fullRows();
     const Cells columns = fullColumns();
     ScrollPosition at = scroll;
@@ -57,6 +155,11 @@ std::uint64_t TextLayout::rowsInView() const
 
 CellSpan TextLayout::paintedColumns() const
 {
+    if (edge == Edge::Right) {
+        const Cells right = rightColumn();
+        const Cells inView = Cells(std::max(0.0, width - kMargin) / cellWidth) + 2;
+        return {right > inView ? right - inView : 0, right + 2};
+    }
     const Cells left = scroll.left;
     return {left > 0 ? left - 1 : 0, left + Cells(std::max(0, width) / cellWidth) + 3};
 }
@@ -69,7 +172,9 @@ ByteOffset TextLayout::hit(const TextDocument& doc, double px, double py) const
     if (row < 0) n = std::uint64_t(-row) > n ? 0 : n - std::uint64_t(-row);
     else n = std::min(last, n + std::uint64_t(row));
     const Line l = doc.line(LineNumber{n});
-    const double cell = std::max<double>(0, (px - kMargin) / cellWidth + double(scroll.left));
+    const double column = edge == Edge::Right ? double(rightColumn()) - (width - kMargin - px) / cellWidth
+                                              : (px - kMargin) / cellWidth + double(scroll.left);
+    const double cell = std::max<double>(0, column - double(start(doc, l)));
     const ByteOffset o = doc.offsetAt(l, Cells(cell));
     if (o >= l.end) return l.end;
     const Cells start = doc.columnOf(l, o);

@@ -7,7 +7,7 @@ namespace rt {
 void TextSelection::reset()
 {
     anchor_ = caret_ = ByteOffset{0};
-    wantedColumn_ = 0;
+    wantedColumn_ = caretColumn();
 }
 
 void TextSelection::set(ByteOffset anchor, ByteOffset caret)
@@ -21,7 +21,19 @@ void TextSelection::moveTo(ByteOffset to, Anchor anchor)
 {
     caret_ = std::min(to, ByteOffset{doc_.size()});
     if (anchor == Anchor::Move) anchor_ = caret_;
-    wantedColumn_ = doc_.columnOf(doc_.lineAt(caret_), caret_);
+    wantedColumn_ = caretColumn();
+}
+
+void TextSelection::setPlacement(Placement placement)
+{
+    placement_ = placement;
+    wantedColumn_ = caretColumn();
+}
+
+Cells TextSelection::caretColumn() const
+{
+    const Line l = doc_.lineAt(caret_);
+    return LineStart(doc_, l, placement_) + doc_.columnOf(l, caret_);
 }
 
 void TextSelection::move(CaretMove move, Anchor anchor) { moveTo(target(move), anchor); }
@@ -32,7 +44,9 @@ void TextSelection::moveLines(std::int64_t lines, Anchor anchor)
     std::uint64_t n = doc_.lineAt(caret_).number.value;
     if (lines < 0) n = std::uint64_t(-lines) > n ? 0 : n - std::uint64_t(-lines);
     else n = std::min(last, n + std::uint64_t(lines));
-    caret_ = doc_.offsetAt(doc_.line(LineNumber{n}), wantedColumn_);
+    const Line l = doc_.line(LineNumber{n});
+    const Cells start = LineStart(doc_, l, placement_);
+    caret_ = wantedColumn_ > start ? doc_.offsetAt(l, wantedColumn_ - start) : l.begin;
     if (anchor == Anchor::Move) anchor_ = caret_;
 }
 

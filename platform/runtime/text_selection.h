@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/runtime/text_document.h"
+#include "platform/runtime/text_layout.h"
 
 namespace rt {
 
@@ -36,8 +37,10 @@ public:
     ByteOffset end() const { return std::max(anchor_, caret_); }
     bool empty() const { return anchor_ == caret_; }
     // The column up and down moves aim for: the caret's, as it was last put
-    // there by anything but an up or down move.
+    // there by anything but an up or down move. A column of the view: a
+    // line's cells are laid from its start (LineStart by the placement).
     Cells wantedColumn() const { return wantedColumn_; }
+    void setPlacement(Placement placement);
 
     // Nothing selected, the caret at the start (of a new text).
     void reset();
@@ -46,7 +49,8 @@ public:
     void moveTo(ByteOffset to, Anchor anchor);
     void move(CaretMove move, Anchor anchor);
     // Down `lines` lines (up when negative), stopping at the first or last
-    // line, to the byte at the wanted column (the line's end if shorter).
+    // line, to the byte at the wanted column (the line's end if it ends
+    // before it, its start if it starts after it).
     void moveLines(std::int64_t lines, Anchor anchor);
     // The word that holds `at` (a non-word byte alone; nothing at a line's end).
     void selectWordAt(ByteOffset at);
@@ -55,12 +59,14 @@ public:
 
 private:
     ByteOffset target(CaretMove move) const;
+    Cells caretColumn() const;
     ByteOffset stepLeft(ByteOffset at) const;
     bool isWordAt(std::uint64_t offset) const;
 
     const TextDocument& doc_;
     ByteOffset anchor_, caret_;
     Cells wantedColumn_ = 0;
+    Placement placement_ = Placement::Grid;
 };
 
 }  // namespace rt

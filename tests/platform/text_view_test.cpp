@@ -180,7 +180,9 @@ TEST(TextView, MouseAndShiftKeysSelect)
          "\xF9\xF5\r\ncd\t"},
         {"shift+right twice, shift+down from the start",
          [&] {
-             key(&view, Qt::Key_Home, Qt::ControlModifier);
+             // Not ctrl+home: line 0 holds Persian letters, so its reading
+             // starts at its right end.
+             view.setSelection(ByteOffset{0}, ByteOffset{0});
              key(&view, Qt::Key_Right, Qt::ShiftModifier);
              key(&view, Qt::Key_Right, Qt::ShiftModifier);
              key(&view, Qt::Key_Down, Qt::ShiftModifier);
@@ -285,10 +287,12 @@ TEST(TextView, ContextMenuCopiesAndSelectsAll)
     QList<QAction*> actions;
     for (QAction* a : empty->actions())
         if (!a->isSeparator()) actions.append(a);
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->text(), "&Copy");
     EXPECT_FALSE(actions[0]->isEnabled()) << "nothing selected to copy";
     EXPECT_EQ(actions[1]->text(), "Select &All");
+    EXPECT_EQ(actions[2]->text(), "&Right to Left Reading Order");
+    EXPECT_TRUE(actions[2]->isCheckable() && actions[2]->isChecked());
     actions[1]->trigger();
     EXPECT_EQ(view.selectedBytes(), kThreeLines);
 

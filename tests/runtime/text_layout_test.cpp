@@ -208,3 +208,247 @@ TEST(TextLayout, ScrollBarsCountInStepsPastTheirIntRange)
     }
     EXPECT_EQ(rt::ScrollBarPosition(-1, 4), 0u);
 }
+
+namespace {
+
+// Persian words in display order: ketaab (book), salaam.
+const std::string kKetaab = "\x92\x91\x97\xEE";
+const std::string kSalaam = "\xF4\xF2\xA8";
+
+rt::Line lineOf(const TextDocument& doc, std::uint64_t n) { return doc.line(LineNumber{n}); }
+
+}  // namespace
+
+TEST(TextLayout, ALineReadsRightToLeftWhenItHoldsAPersianLetterNearAnEnd)
+{
+    const std::string far(rt::kLineSampleBytes, 'x');
+    struct Case {
+        const char* name;
+        std::string line;
+        rt::Direction direction;
+    } cases[] = {
+        {"a Persian word", kKetaab, rt::Direction::RightToLeft},
+        {"Latin around a Persian word", "Tel " + kSalaam + " 021", rt::Direction::RightToLeft},
+        {"Latin only", "Visual C# 2005", rt::Direction::LeftToRight},
+        {"Persian digits and a comma are no letters", "\x81\x82\x8A\x83 12", rt::Direction::LeftToRight},
+        {"box drawing, shades and the no-break space", "\xC9\xCD\xBB\xB0\xDB\xFF", rt::Direction::LeftToRight},
+        {"the tatweel alone", "\x8B\x8B", rt::Direction::LeftToRight},
+        {"lam-alef", "\xF2", rt::Direction::RightToLeft},
+        {"the lowest and highest letter bytes", "\x8D \xFE", rt::Direction::RightToLeft},
+        {"an empty line", "", rt::Direction::LeftToRight},
+        {"a letter at the very end of a long line", far + far + "\xA4", rt::Direction::RightToLeft},
+        {"a letter at the very start of a long line", "\xA4" + far + far, rt::Direction::RightToLeft},
+        {"letters only in the middle of a long line", far + kKetaab + far, rt::Direction::LeftToRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each on the second of three lines: its neighbours do not count.
+        const TextDocument doc(kSalaam + "\r\n" + c.line + "\r\n" + kSalaam);
+        EXPECT_EQ(rt::LineDirection(doc, lineOf(doc, 1)), c.direction);
+    }
+}
+
+TEST(TextLayout, ATextReadsAsMostOfTheLinesItBeginsWith)
+{
+    const std::string latinScreen = [] {
+        std::string s;
+        while (s.size() < rt::kTextSampleBytes) s += "a Latin line of text\r\n";
+        return s;
+    }();
+    struct Case {
+        const char* name;
+        std::string text;
+        rt::Direction direction;
+    } cases[] = {
+        {"a Persian letter", kSalaam + "\r\n" + kKetaab + "\r\n", rt::Direction::RightToLeft},
+        {"a Latin file", "one\ntwo\r\nthree", rt::Direction::LeftToRight},
+        {"more Persian lines than Latin ones", "Tel 021\r\n" + kSalaam + "\r\n" + kKetaab,
+         rt::Direction::RightToLeft},
+        {"as many of each: left to right", "Tel 021\r\n" + kSalaam, rt::Direction::LeftToRight},
+        {"a line with both counts as Persian, not Latin", "Rb0027 " + kKetaab + "\rAB 12\r" + kSalaam,
+         rt::Direction::RightToLeft},
+        {"lines of digits and frames do not count", kSalaam + "\n\x81\x82\n\xC9\xCD\xBB\n12", rt::Direction::RightToLeft},
+        {"no letters at all", "\xC9\xCD\xBB\r\n\x81\x82", rt::Direction::LeftToRight},
+        {"empty", "", rt::Direction::LeftToRight},
+        {"Persian only past the first bytes looked at",
+         latinScreen + kSalaam + "\r\n" + kSalaam + "\r\n" + kSalaam + "\r\n", rt::Direction::LeftToRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rt::TextDirection(TextDocument(std::string(c.text))), c.direction);
+    }
+}
+
+TEST(TextLayout, ARightToLeftLineEndsWhereTheWidestLineEnds)
+{
+    // The widest line is 20 cells.
+    const std::string widest(20, '-');
+    struct Case {
+        const char* name;
+        std::string line;
+        Cells reading;
+    } cases[] = {
+        {"a Persian word: its whole length from the right", kKetaab, 16},
+        {"blanks it ends with on the right are its own", kKetaab + "   ", 13},
+        {"one blank at its left is no padding", " " + kKetaab, 15},
+        {"two blanks at its left: placed by its file", "  " + kKetaab, 0},
+        {"a TAB at its left: placed by its file", "\t" + kKetaab, 0},
+        {"a blank and a TAB: placed by its file", " \t" + kKetaab, 0},
+        {"a TAB inside counts its cells", kSalaam + "\t" + kKetaab, 8},
+        {"as wide as the widest: nothing moves", std::string(16, '.') + kKetaab, 0},
+        {"a Latin line stays at the left", "Rb0027", 0},
+        {"an empty line", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextDocument doc(widest + "\r\n" + c.line + "\n" + kSalaam);
+        EXPECT_EQ(rt::LineStart(doc, lineOf(doc, 1), rt::Placement::Reading), c.reading);
+        EXPECT_EQ(rt::LineStart(doc, lineOf(doc, 1), rt::Placement::Grid), 0u);
+    }
+}
+
+TEST(TextLayout, HomeAndEndGoToWhereALineIsReadFromAndTo)
+{
+    // Line 0 (0-3): ketaab; line 1 (6-9): "Tel "; line 2 (11-13): salaam.
+    const TextDocument doc(kKetaab + "\r\nTel \n" + kSalaam);
+    struct Case {
+        const char* name;
+        std::uint64_t line;
+        rt::Placement placement;
+        std::uint64_t start, end;
+    } cases[] = {
+        {"a Persian line: from its right end", 0, rt::Placement::Reading, 4, 0},
+        {"a Latin line: from its left end", 1, rt::Placement::Reading, 6, 10},
+        {"the last line, no line end after it", 2, rt::Placement::Reading, 14, 11},
+        {"a Persian line in the grid: from its left end", 0, rt::Placement::Grid, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rt::ReadingStart(doc, lineOf(doc, c.line), c.placement), ByteOffset{c.start});
+        EXPECT_EQ(rt::ReadingEnd(doc, lineOf(doc, c.line), c.placement), ByteOffset{c.end});
+    }
+}
+
+namespace {
+
+// `layout()` with the lines placed for reading, the view kept to the right
+// edge of a text `textWidth` cells wide: 39 whole cells between the margins.
+TextLayout fromTheRight(const TextDocument& doc, ScrollPosition scroll = {}, int width = 396)
+{
+    TextLayout at = layout(scroll, width);
+    at.placement = rt::Placement::Reading;
+    at.edge = rt::Edge::Right;
+    at.textWidth = doc.widestLine();
+    return at;
+}
+
+}  // namespace
+
+TEST(TextLayout, KeptToTheRightTheTextsEndLiesAtTheRightMargin)
+{
+    // 60 cells wide: a Latin line, and a Persian one of 4 cells below it.
+    const TextDocument wide(std::string(60, 'w') + "\r\n" + kKetaab);
+    const TextDocument narrow("abc\r\n" + kKetaab);
+    struct Case {
+        const char* name;
+        const TextDocument& doc;
+        int width;
+        ScrollPosition scroll;
+        Cells maxLeft;
+        double column0;  // where the text's first column lies
+    } cases[] = {
+        {"wider than the view, opened", wide, 396, {0, 21}, 21, 393 - 60 * 10},
+        {"wider than the view, scrolled to its left", wide, 396, {0, 0}, 21, 3},
+        {"a part cell is room at the left", wide, 401, {0, 21}, 21, 398 - 60 * 10},
+        {"narrower than the view: its end at the right all the same", narrow, 396, {0, 0}, 0, 393 - 4 * 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayout at = fromTheRight(c.doc, c.scroll, c.width);
+        EXPECT_EQ(at.maxScroll(c.doc).left, c.maxLeft);
+        EXPECT_EQ(at.opening(c.doc), (ScrollPosition{0, c.maxLeft}));
+        EXPECT_DOUBLE_EQ(at.x(0), c.column0);
+        // The Persian line's right end, where the widest line's ends.
+        const rt::Line persian = c.doc.line(LineNumber{1});
+        EXPECT_DOUBLE_EQ(at.x(at.start(c.doc, persian) + 4), at.x(c.doc.widestLine()));
+    }
+    // The same text kept to the left opens at its left.
+    EXPECT_EQ(layout().opening(wide), ScrollPosition{});
+}
+
+TEST(TextLayout, AResizeKeepsTheCellsHiddenBeyondTheEdgeKeptTo)
+{
+    const TextDocument doc = text(30, 60);
+    struct Case {
+        const char* name;
+        ScrollPosition before;
+        int beforeWidth, width;
+        Cells left;
+    } cases[] = {
+        {"at the right end, narrower", {4, 21}, 396, 296, 31},
+        {"at the right end, wider", {4, 21}, 396, 496, 11},
+        {"three cells short of it, wider", {4, 18}, 396, 496, 8},
+        {"wider than the text: all of it in view", {4, 18}, 396, 996, 0},
+        {"at the left end, narrower: as far left as that keeps", {4, 0}, 396, 296, 10},
+        {"at the left end, wider: it cannot keep the cells", {4, 0}, 396, 496, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayout before = fromTheRight(doc, c.before, c.beforeWidth);
+        EXPECT_EQ(fromTheRight(doc, {}, c.width).keeping(doc, before), (ScrollPosition{4, c.left}));
+        // Kept to the left, the first cell in view stays (as far as it can).
+        TextLayout left = layout(c.before, c.beforeWidth);
+        EXPECT_EQ(layout({}, c.width).keeping(doc, left), layout({}, c.width).clamp(doc, c.before));
+    }
+    // Larger cells (a larger font) keep the count of cells hidden.
+    TextLayout before = fromTheRight(doc, {0, 18});
+    TextLayout larger = fromTheRight(doc);
+    larger.cellWidth = 20;
+    EXPECT_EQ(larger.keeping(doc, before), (ScrollPosition{0, 60 - 3 - 19}));
+}
+
+TEST(TextLayout, ClicksAndTheCaretFollowALinesStart)
+{
+    // Line 0 (0-9): ten cells of Latin; line 1 (12-15): ketaab, from column
+    // 6; line 2 (18-23): two blanks and ketaab, placed by its file at 0.
+    // Kept to the right, column 0 lies at x 293 and column 6 at 353.
+    const TextDocument doc("0123456789\r\n" + kKetaab + "\r\n  " + kKetaab);
+    struct Case {
+        const char* name;
+        double x, y;
+        std::uint64_t caret;
+    } cases[] = {
+        {"the left part of the moved line's first cell: before it", 353 + 3, 25, 12},
+        {"its right part: after it", 353 + 7, 25, 13},
+        {"left of the moved line: its first byte", 300, 25, 12},
+        {"right of its end: its end", 395, 25, 16},
+        {"the line placed by its file, its third cell", 293 + 23, 45, 20},
+        {"the Latin line, its fifth cell's right part", 293 + 47, 5, 5},
+    };
+    const TextLayout at = fromTheRight(doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(at.hit(doc, c.x, c.y), ByteOffset{c.caret});
+    }
+    EXPECT_EQ(at.start(doc, doc.line(LineNumber{1})), 6u);
+
+    // Five cells in view: the moved line's first cell is column 6.
+    struct Showing {
+        const char* name;
+        ScrollPosition from, to;
+    } showing[] = {
+        {"in view already", {0, 5}, {0, 5}},
+        {"right of the view: to the right", {0, 0}, {0, 2}},
+    };
+    for (const Showing& c : showing) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fromTheRight(doc, c.from, 56).showing(doc, LineNumber{1}, 0), c.to);
+    }
+}
+
+TEST(TextLayout, KeptToTheRightARowPaintsTheColumnsInViewAndOneBeyond)
+{
+    const TextDocument doc = text(3, 60);
+    EXPECT_EQ(fromTheRight(doc, {0, 21}).paintedColumns(), (CellSpan{19, 62}));
+    EXPECT_EQ(fromTheRight(doc, {0, 0}).paintedColumns(), (CellSpan{0, 41}));
+}

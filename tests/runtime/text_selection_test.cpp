@@ -107,6 +107,35 @@ TEST(TextSelection, UpAndDownKeepTheWantedColumn)
     EXPECT_EQ(s.anchor(), at(17));
 }
 
+TEST(TextSelection, UpAndDownAimForTheColumnInViewWhereLinesStartAtTheRight)
+{
+    // Read from the right, each line ends at column 10: "0123456789"
+    // (0-9), ketaab from column 6 (12-15), heh meem from column 8 (18-19).
+    const TextDocument doc("0123456789\r\n\x92\x91\x97\xEE\r\n\xF9\xF5"s);
+    struct Case {
+        const char* name;
+        rt::Placement placement;
+        std::uint64_t from;
+        std::int64_t lines;
+        std::uint64_t caret;
+    } cases[] = {
+        {"from the right end, down: the right end", rt::Placement::Reading, 10, 1, 16},
+        {"and down again", rt::Placement::Reading, 16, 1, 20},
+        {"column 7, down: the moved line's second cell", rt::Placement::Reading, 7, 1, 13},
+        {"column 3, down: left of the line, its start", rt::Placement::Reading, 3, 1, 12},
+        {"from the heh at column 8, up two: column 8", rt::Placement::Reading, 18, -2, 8},
+        {"in the grid, column 3 is the line's cell 3", rt::Placement::Grid, 3, 1, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextSelection s(doc);
+        s.setPlacement(c.placement);
+        s.moveTo(at(c.from), Anchor::Move);
+        s.moveLines(c.lines, Anchor::Move);
+        EXPECT_EQ(s.caret(), at(c.caret));
+    }
+}
+
 TEST(TextSelection, SelectWordAndAll)
 {
     const TextDocument doc{std::string(kText)};

@@ -173,16 +173,28 @@ inline std::pair<Cells, std::uint64_t> afterTabs(Cells column, std::uint64_t sta
 
 }  // namespace
 
-TextDocument::TextDocument() : path_(ScanPath::Plain), index_(build({}, path_)) {}
-
-TextDocument::TextDocument(Bytes&& bytes, ScanPath path) : path_(path), index_(build(bytes.view(), path))
+// Both the index and the shared block are allocated before the bytes move,
+// so a failure leaves them with the caller.
+template <class Taken>
+std::shared_ptr<const TextDocument::Content> TextDocument::make(Taken&& bytes, ScanPath path)
 {
-    bytes_ = std::move(bytes);
+    Index index = build(std::string_view(bytes), path);
+    auto content = std::make_shared<Content>();
+    content->index = std::move(index);
+    content->bytes = Bytes(std::move(bytes));
+    return content;
 }
 
-TextDocument::TextDocument(std::string&& bytes, ScanPath path) : path_(path), index_(build(bytes, path))
+TextDocument::TextDocument() : path_(ScanPath::Plain)
 {
-    bytes_ = Bytes(std::move(bytes));
+    static const std::shared_ptr<const Content> empty = make(std::string(), path_);
+    content_ = empty;
+}
+
+TextDocument::TextDocument(Bytes&& bytes, ScanPath path) : path_(path), content_(make(std::move(bytes), path)) {}
+
+TextDocument::TextDocument(std::string&& bytes, ScanPath path) : path_(path), content_(make(std::move(bytes), path))
+{
 }
 
 bool HasScanPath(ScanPath path)
@@ -269,17 +281,17 @@ TextDocument::Index TextDocument::build(std::string_view text, ScanPath path)
 
 Line TextDocument::lineFrom(LineNumber n, ByteOffset begin) const
 {
-    const auto* d = reinterpret_cast<const unsigned char*>(bytes_.data());
-    const std::uint64_t size = bytes_.size();
+    const auto* d = reinterpret_cast<const unsigned char*>(content_->bytes.data());
+    const std::uint64_t size = content_->bytes.size();
     // The last line runs to the end of the text. Any other line shorter
     // than the sampling distance ends within it; a longer one is followed by
     // a recorded line start, so its end need not be searched for.
     std::uint64_t end = size;
-    if (n.value + 1 < index_.lineCount) {
+    if (n.value + 1 < content_->index.lineCount) {
         const std::uint64_t limit = std::min(size, begin.value + kSampleBytes + 1);
         end = findLineEnd(d, begin.value, limit, path_);
         if (end == limit) {
-            const auto& offsets = index_.startOffset;
+            const auto& offsets = content_->index.startOffset;
             const auto next = std::upper_bound(offsets.begin(), offsets.end(), begin.value);
             if (next != offsets.end()) {
                 end = *next - 1;
@@ -296,9 +308,9 @@ Line TextDocument::lineFrom(LineNumber n, ByteOffset begin) const
 
 Line TextDocument::line(LineNumber n) const
 {
-    const auto& lines = index_.startLine;
+    const auto& lines = content_->index.startLine;
     const auto i = std::size_t(std::upper_bound(lines.begin(), lines.end(), n.value) - lines.begin() - 1);
-    Line l = lineFrom(LineNumber{lines[i]}, ByteOffset{index_.startOffset[i]});
+    Line l = lineFrom(LineNumber{lines[i]}, ByteOffset{content_->index.startOffset[i]});
     while (l.number < n) l = nextLine(l);
     return l;
 }
@@ -307,25 +319,25 @@ Line TextDocument::nextLine(const Line& l) const { return lineFrom(LineNumber{l.
 
 Line TextDocument::lineAt(ByteOffset offset) const
 {
-    const auto& offsets = index_.startOffset;
+    const auto& offsets = content_->index.startOffset;
     const auto i = std::size_t(std::upper_bound(offsets.begin(), offsets.end(), offset.value) - offsets.begin() - 1);
-    Line l = lineFrom(LineNumber{index_.startLine[i]}, ByteOffset{offsets[i]});
-    while (offset >= l.next && l.number.value + 1 < index_.lineCount) l = nextLine(l);
+    Line l = lineFrom(LineNumber{content_->index.startLine[i]}, ByteOffset{offsets[i]});
+    while (offset >= l.next && l.number.value + 1 < content_->index.lineCount) l = nextLine(l);
     return l;
 }
 
 std::string_view TextDocument::text(const Line& l) const
 {
-    return bytes_.view().substr(l.begin.value, l.end.value - l.begin.value);
+    return content_->bytes.view().substr(l.begin.value, l.end.value - l.begin.value);
 }
 
 void TextDocument::columnStart(const Line& l, ByteOffset offset, std::uint64_t& at, Cells& column) const
 {
-    const auto& offsets = index_.columnOffset;
+    const auto& offsets = content_->index.columnOffset;
     const auto it = std::upper_bound(offsets.begin(), offsets.end(), offset.value);
     if (it != offsets.begin() && *(it - 1) > l.begin.value) {
         at = *(it - 1);
-        column = index_.column[std::size_t(it - 1 - offsets.begin())];
+        column = content_->index.column[std::size_t(it - 1 - offsets.begin())];
     } else {
         at = l.begin.value;
         column = 0;
@@ -338,25 +350,25 @@ Cells TextDocument::columnOf(const Line& l, ByteOffset offset) const
     std::uint64_t at;
     Cells column;
     columnStart(l, offset, at, column);
-    return advanceOver(bytes_.data(), at, offset.value, column);
+    return advanceOver(content_->bytes.data(), at, offset.value, column);
 }
 
 ByteOffset TextDocument::offsetAt(const Line& l, Cells target) const
 {
     // The last recorded column inside the line at or before `target`.
-    const auto& offsets = index_.columnOffset;
+    const auto& offsets = content_->index.columnOffset;
     const auto lo = std::size_t(std::upper_bound(offsets.begin(), offsets.end(), l.begin.value) - offsets.begin());
     const auto hi = std::size_t(std::upper_bound(offsets.begin(), offsets.end(), l.end.value) - offsets.begin());
-    const auto columns = index_.column.begin();
+    const auto columns = content_->index.column.begin();
     const auto k = std::size_t(std::upper_bound(columns + lo, columns + hi, target) - columns);
     std::uint64_t at = l.begin.value;
     Cells column = 0;
     if (k > lo) {
         at = offsets[k - 1];
-        column = index_.column[k - 1];
+        column = content_->index.column[k - 1];
     }
 
-    const char* d = bytes_.data();
+    const char* d = content_->bytes.data();
     const std::uint64_t end = l.end.value;
     while (at < end) {
         // A TAB matters only before the target: look no further than that.

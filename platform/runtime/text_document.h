@@ -10,7 +10,13 @@
 // start is recorded every 128 lines, and at the first line start 4 KiB or
 // more past the last one recorded; inside a line, the cell column is recorded
 // at every 4 KiB boundary. Any lookup then scans at most 4 KiB or 128 lines.
+//
+// A document never changes once made. Its bytes and index are shared by its
+// copies, so a copy is cheap and may be read on another thread (a search)
+// while the text box moves on to another text; the bytes go with the last
+// copy.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,14 +74,16 @@ public:
     explicit TextDocument(Bytes&& bytes, ScanPath path = FastestScanPath());
     explicit TextDocument(std::string&& bytes, ScanPath path = FastestScanPath());
 
-    TextDocument(TextDocument&&) noexcept = default;
-    TextDocument& operator=(TextDocument&&) noexcept = default;
+    // A copy shares the bytes and the index. A moved-from document is
+    // copied too: it stays whole.
+    TextDocument(const TextDocument&) noexcept = default;
+    TextDocument& operator=(const TextDocument&) noexcept = default;
 
-    std::string_view bytes() const { return bytes_.view(); }
-    std::uint64_t size() const { return bytes_.size(); }
-    std::uint64_t lineCount() const { return index_.lineCount; }
+    std::string_view bytes() const { return content_->bytes.view(); }
+    std::uint64_t size() const { return content_->bytes.size(); }
+    std::uint64_t lineCount() const { return content_->index.lineCount; }
     // Cells of the widest line.
-    Cells widestLine() const { return index_.widest; }
+    Cells widestLine() const { return content_->index.widest; }
 
     // Line n, n below lineCount().
     Line line(LineNumber n) const;
@@ -107,9 +115,15 @@ private:
     // Nearest recorded column at or before `offset` within line `l`.
     void columnStart(const Line& l, ByteOffset offset, std::uint64_t& at, Cells& column) const;
 
+    struct Content {
+        Bytes bytes;
+        Index index;
+    };
+    template <class Taken>
+    static std::shared_ptr<const Content> make(Taken&& bytes, ScanPath path);
+
     ScanPath path_;
-    Bytes bytes_;
-    Index index_;
+    std::shared_ptr<const Content> content_;
 };
 
 }  // namespace rt

@@ -138,6 +138,26 @@ TEST(TextDocument, OneTenMegabyteLine)
     EXPECT_EQ(doc.lineAt(ByteOffset{s.size()}), l);
 }
 
+TEST(TextDocument, CopySharesTheBytesAndOutlivesTheOriginal)
+{
+    // A search reads its copy on another thread while the text box takes a
+    // new text: the copy must keep the old bytes and index, uncopied.
+    std::string s;
+    for (int i = 0; i < 1000; ++i) s += "line " + std::to_string(i) + "\r\n";
+    const std::string expected = s;
+    TextDocument doc{std::move(s)};
+    TextDocument copy = doc;
+    EXPECT_EQ(copy.bytes().data(), doc.bytes().data());
+    TextDocument moved = std::move(doc);
+    EXPECT_EQ(doc.bytes(), expected) << "a moved-from document stays whole";
+    doc = TextDocument{std::string("new")};
+    moved = TextDocument{};
+    EXPECT_EQ(copy.bytes(), expected);
+    EXPECT_EQ(copy.lineCount(), 1001u);
+    EXPECT_EQ(copy.text(copy.line(LineNumber{777})), "line 777");
+    EXPECT_EQ(copy.lineAt(ByteOffset{expected.find("line 999")}).number, LineNumber{999});
+}
+
 TEST(TextDocument, SampledIndexAgreesWithEveryLineOfAMixedText)
 {
     // Short and long lines, every kind of line end and TABs, across the

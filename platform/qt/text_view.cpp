@@ -10,10 +10,13 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <iterator>
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -153,6 +156,23 @@ void drawRuns(QPainter& p, const CellFont& f, const Runs& runs, const QColor& co
     for (const QRectF& s : runs.strokes) p.fillRect(s, color);
 }
 
+enum class Zoom : std::uint8_t { None, In, Out, Reset };
+
+// Ctrl with plus (or =, on the same key without Shift), minus or 0, from
+// the main keys or the keypad.
+Zoom zoomOf(const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods != Qt::ControlModifier) return Zoom::None;
+    switch (k->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return Zoom::In;
+    case Qt::Key_Minus: return Zoom::Out;
+    case Qt::Key_0: return Zoom::Reset;
+    default: return Zoom::None;
+    }
+}
+
 QRectF toQt(const PixelRect& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
 }  // namespace
@@ -168,6 +188,9 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
     updateFont();
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
+    // Ctrl+wheel zooms over the bars too, where a bar would page.
+    verticalScrollBar()->installEventFilter(this);
+    horizontalScrollBar()->installEventFilter(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -314,9 +337,51 @@ Edge TextView::edge() const
 
 void TextView::updateFont()
 {
-    font_ = std::make_unique<CellFont>(font(), logicalDpiY() > 0 ? logicalDpiY() : 96);
+    QFont shown = font();
+    if (zoomedTo_ > 0) shown.setPointSizeF(zoomedTo_);
+    font_ = std::make_unique<CellFont>(shown, logicalDpiY() > 0 ? logicalDpiY() : 96);
     warmFormat_ = warmFrom_ = 0;
     horizontalScrollBar()->setSingleStep(1);
+}
+
+double TextView::shownPointSize() const
+{
+    if (zoomedTo_ > 0) return zoomedTo_;
+    return font().pointSizeF() > 0 ? font().pointSizeF() : 10.5;
+}
+
+void TextView::zoomBy(int steps)
+{
+    double size = shownPointSize();
+    // A size a little off the steps (8.25) steps to its neighbours.
+    constexpr double kSame = 1e-6;
+    for (; steps > 0; --steps) {
+        const auto next = std::find_if(kZoomSizes.begin(), kZoomSizes.end(), [&](double s) { return s > size + kSame; });
+        if (next == kZoomSizes.end()) break;
+        size = *next;
+    }
+    for (; steps < 0; ++steps) {
+        const auto next = std::find_if(kZoomSizes.rbegin(), kZoomSizes.rend(), [&](double s) { return s < size - kSame; });
+        if (next == kZoomSizes.rend()) break;
+        size = *next;
+    }
+    if (std::abs(size - shownPointSize()) < kSame) return;
+    showAt(std::abs(size - font().pointSizeF()) < kSame ? 0 : size);
+}
+
+void TextView::resetZoom()
+{
+    if (zoomedTo_ > 0) showAt(0);
+}
+
+void TextView::showAt(double points)
+{
+    const TextLayout before = layout();
+    zoomedTo_ = points;
+    updateFont();
+    scroll_ = layout().keeping(doc_, before);
+    updateScrollBars();
+    viewport()->update();
 }
 
 void TextView::updateScrollBars()
@@ -468,7 +533,7 @@ bool TextView::event(QEvent* e)
     // Copy and select all are the text box's own, not the window's shortcuts.
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k == QKeySequence::Copy || k == QKeySequence::SelectAll) {
+        if (k == QKeySequence::Copy || k == QKeySequence::SelectAll || zoomOf(k) != Zoom::None) {
             e->accept();
             return true;
         }
@@ -485,6 +550,12 @@ void TextView::keyPressEvent(QKeyEvent* e)
     if (e == QKeySequence::SelectAll) {
         selectAll();
         return;
+    }
+    switch (zoomOf(e)) {
+    case Zoom::In: zoomBy(1); return;
+    case Zoom::Out: zoomBy(-1); return;
+    case Zoom::Reset: resetZoom(); return;
+    case Zoom::None: break;
     }
     const Anchor anchor = e->modifiers() & Qt::ShiftModifier ? Anchor::Keep : Anchor::Move;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
@@ -558,6 +629,30 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* e)
     selection_.selectWordAt(layout().hit(doc_, at.x(), at.y()));
     selectionChanged();
     if (QGuiApplication::clipboard()->supportsSelection()) toClipboard(QClipboard::Selection);
+}
+
+void TextView::wheelEvent(QWheelEvent* e)
+{
+    if (!zoomWheel(e)) QAbstractScrollArea::wheelEvent(e);
+}
+
+bool TextView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Wheel && (watched == verticalScrollBar() || watched == horizontalScrollBar()))
+        return zoomWheel(static_cast<QWheelEvent*>(e));
+    return QAbstractScrollArea::eventFilter(watched, e);
+}
+
+bool TextView::zoomWheel(QWheelEvent* e)
+{
+    if (!(e->modifiers() & Qt::ControlModifier)) return false;
+    // A smooth wheel turns in parts of a notch of 120.
+    wheelTurned_ += e->angleDelta().y();
+    const int notches = wheelTurned_ / 120;
+    wheelTurned_ -= notches * 120;
+    if (notches != 0) zoomBy(notches);
+    e->accept();
+    return true;
 }
 
 void TextView::contextMenuEvent(QContextMenuEvent* e)

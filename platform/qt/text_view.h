@@ -6,6 +6,7 @@
 // assignment.
 #include <QAbstractScrollArea>
 #include <QClipboard>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,18 @@ public:
     // that reads right to left opens at its right edge and keeps to it.
     Direction textDirection() const { return textDirection_; }
 
+    // The sizes zoom steps through, in points. Zoom changes only what is
+    // shown: the control's font keeps its own size.
+    static constexpr std::array<double, 15> kZoomSizes{8, 9, 10, 10.5, 11, 12, 14, 16, 18, 20, 22, 24, 28, 32, 36};
+    // The size the text is drawn at: the font's own, or the one zoomed to.
+    double shownPointSize() const;
+    // `steps` sizes of kZoomSizes larger (smaller when negative), from the
+    // size shown, stopping at the largest (smallest); and back to the
+    // font's own size. Ctrl with plus, minus, the wheel and 0 do these; the
+    // size lasts as long as the view, whatever text it is given.
+    void zoomBy(int steps);
+    void resetZoom();
+
     // The context menu, with Copy, Select All and the choice of placement;
     // the caller owns it.
     QMenu* createContextMenu();
@@ -88,6 +101,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -103,6 +118,11 @@ private:
     void replaceDocument(TextDocument&& doc);
     void toClipboard(QClipboard::Mode mode) const;
     void updateFont();
+    // Draws at `points` (0: the font's own size), keeping the top line and
+    // the cells beyond the edge the view keeps to.
+    void showAt(double points);
+    // A Ctrl+wheel turn: a step of zoom a notch; true when it was one.
+    bool zoomWheel(QWheelEvent* e);
     void updateScrollBars();
     void syncScrollBars();
     void scrollTo(ScrollPosition to);
@@ -115,6 +135,8 @@ private:
     ScrollPosition scroll_;
     Placement placement_ = Placement::Reading;
     Direction textDirection_ = Direction::LeftToRight;
+    double zoomedTo_ = 0;  // points; 0 while the font's own size is shown
+    int wheelTurned_ = 0;  // the part of a notch a smooth wheel has turned
     // The viewport's width when the scroll bars were last set: a resize
     // keeps the view's distance from the edge it keeps to, measured then.
     int laidOutWidth_ = 0;

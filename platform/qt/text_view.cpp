@@ -243,6 +243,9 @@ void TextView::replaceDocument(TextDocument&& doc)
     selection_.reset();
     textDirection_ = TextDirection(doc_);
     scroll_ = layout().opening(doc_);
+    // The caret starts where the view opens, so the first key moves from
+    // what is in view rather than scrolling to the far edge.
+    if (edge() == Edge::Right) selection_.moveTo(doc_.line(LineNumber{0}).end, Anchor::Move);
     updateScrollBars();
     viewport()->update();
 }

@@ -159,6 +159,31 @@ TEST(TextViewReading, AResizeKeepsTheViewsDistanceFromTheRightEdge)
     }
 }
 
+TEST(TextViewReading, TheFirstKeyMovesFromWhereTheViewOpened)
+{
+    const std::string letter = fixture("unpadded-letter.txt");
+    const std::vector<std::string> lines = linesOf(letter);
+    TextView view;
+    text_render::setUp(view, letter, 16, 12, int(lines.size()) + 1);
+    view.show();
+    const QImage opened = text_render::paint(view);
+    const int bar = view.horizontalScrollBar()->value();
+    // From the right end of the first line, one step right is the start of
+    // the second: still in view, nothing scrolls.
+    key(&view, Qt::Key_Right);
+    EXPECT_EQ(view.caret(), ByteOffset{lines[0].size() + 2});
+    EXPECT_EQ(view.horizontalScrollBar()->value(), bar);
+    // (The lines the caret is not on, so that a caret drawn counts not.)
+    const QImage after = text_render::paint(view);
+    for (std::uint64_t n = 2; n < lines.size(); ++n) {
+        SCOPED_TRACE("line " + std::to_string(n));
+        const auto a = rowInk(opened, view, n), b = rowInk(after, view, n);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->left, b->left);
+        EXPECT_EQ(a->right, b->right);
+    }
+}
+
 TEST(TextViewReading, APaddedLetterKeepsEveryColumnOfItsGrid)
 {
     const std::string letter = fixture("sample-letter.txt");

@@ -41,7 +41,8 @@ Bytes::Bytes(Bytes&& other) noexcept
     : string_(std::move(other.string_)),
       storage_(std::exchange(other.storage_, nullptr)),
       mapped_(std::exchange(other.mapped_, 0)),
-      size_(std::exchange(other.size_, 0))
+      size_(std::exchange(other.size_, 0)),
+      index_(std::move(other.index_))
 {
     other.string_.clear();
 }
@@ -55,6 +56,7 @@ Bytes& Bytes::operator=(Bytes&& other) noexcept
         storage_ = std::exchange(other.storage_, nullptr);
         mapped_ = std::exchange(other.mapped_, 0);
         size_ = std::exchange(other.size_, 0);
+        index_ = std::move(other.index_);
     }
     return *this;
 }
@@ -69,6 +71,14 @@ void Bytes::release() noexcept
     mapped_ = 0;
     size_ = 0;
     string_.clear();
+    index_.reset();
+}
+
+LineIndex Bytes::takeLineIndex()
+{
+    LineIndex index = std::move(*index_);
+    index_.reset();
+    return index;
 }
 
 std::ostream& operator<<(std::ostream& out, const Bytes& bytes) { return out << bytes.view(); }

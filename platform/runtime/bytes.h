@@ -2,11 +2,15 @@
 // Bytes held for the text box, one per character: storage of our own that is
 // never zero-filled before the bytes arrive. Large texts are aligned to
 // 2 MiB and offered to transparent huge pages, so that reading a large file
-// takes few page faults.
+// takes few page faults. They may bring their line index, built as they
+// were read.
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/runtime/line_index.h"
 
 namespace rt {
 
@@ -35,6 +39,12 @@ public:
     std::string_view view() const { return {data(), size_}; }
     operator std::string_view() const { return view(); }
 
+    // The line index of these bytes, when it was built as they were read.
+    bool hasLineIndex() const { return index_ != nullptr; }
+    void setLineIndex(LineIndex&& index) { index_ = std::make_unique<LineIndex>(std::move(index)); }
+    // Moves the line index out (hasLineIndex() must be true).
+    LineIndex takeLineIndex();
+
     friend bool operator==(const Bytes& a, std::string_view b) { return a.view() == b; }
     friend std::ostream& operator<<(std::ostream& out, const Bytes& bytes);
 
@@ -45,6 +55,7 @@ private:
     char* storage_ = nullptr;    // our own storage: from malloc, or
     std::size_t mapped_ = 0;     // mapped, this many bytes
     std::size_t size_ = 0;
+    std::unique_ptr<LineIndex> index_;
 };
 
 }  // namespace rt

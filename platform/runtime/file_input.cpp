@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <new>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <vector>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -218,6 +220,80 @@ int64_t availableMemory()
     return std::min(room, cgroupsRoom());
 }
 
+// Builds the line index of `bytes` on a thread of its own while they are
+// read, a piece behind the read. Ended early (the read failed), the thread
+// stops and the index is dropped.
+class IndexWhileReading {
+public:
+    IndexWhileReading(Bytes& bytes, bool wanted) : bytes_(bytes), builder_(bytes.size())
+    {
+        if (!wanted) return;
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the document indexes the text itself.
+        }
+    }
+    IndexWhileReading(const IndexWhileReading&) = delete;
+    IndexWhileReading& operator=(const IndexWhileReading&) = delete;
+    ~IndexWhileReading()
+    {
+        if (!thread_.joinable()) return;
+        read_.store(kStopped, std::memory_order_release);
+        read_.notify_one();
+        thread_.join();
+    }
+
+    bool running() const { return thread_.joinable(); }
+
+    void readUpTo(std::uint64_t done)
+    {
+        if (!running()) return;
+        read_.store(done, std::memory_order_release);
+        read_.notify_one();
+    }
+
+    // Every byte is read: waits for the index and gives it to the bytes.
+    void finish()
+    {
+        if (!running()) return;
+        thread_.join();
+        if (failed_) Raise(errOutOfMemory);
+        bytes_.setLineIndex(builder_.finish());
+    }
+
+private:
+    static constexpr std::uint64_t kStopped = ~std::uint64_t(0);
+
+    void run()
+    {
+        const std::uint64_t size = bytes_.size();
+        try {
+            for (std::uint64_t have = 0;;) {
+                if (have > 0) {
+                    // Up to a sample boundary short of what is read, so that
+                    // the byte after it (an LF after a CR) is there too.
+                    const std::uint64_t to =
+                        have == size ? size : (have - 1) / kIndexSampleBytes * kIndexSampleBytes;
+                    if (to > builder_.indexed()) builder_.add(bytes_.data(), to);
+                    if (to == size) return;
+                }
+                read_.wait(have, std::memory_order_acquire);
+                have = read_.load(std::memory_order_acquire);
+                if (have == kStopped) return;
+            }
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+        }
+    }
+
+    Bytes& bytes_;
+    LineIndexBuilder builder_;
+    std::atomic<std::uint64_t> read_{0};
+    bool failed_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 void OpenForInput(std::u16string_view pathName, int32_t fileNumber)
@@ -283,15 +359,23 @@ Bytes Input(int64_t number, int32_t fileNumber)
     }
     // pread keeps the file position where it was should the read come up
     // short (the file shrank, or a file system reports more than it holds).
+    // A large text is read a piece at a time, and its line index is built
+    // on a second thread as the pieces arrive: the read (the kernel's copy)
+    // and the index then take the time of the longer of the two.
+    const std::size_t size = bytes.size();
+    IndexWhileReading indexer(bytes, size >= kIndexWhileReading);
+    const std::size_t step = indexer.running() ? kInputChunk : size;
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(file.fd, bytes.data() + done, bytes.size() - done,
+    while (done < size) {
+        const ssize_t got = ::pread(file.fd, bytes.data() + done, std::min(step, size - done),
                                     static_cast<off_t>(file.position + static_cast<int64_t>(done)));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) Raise(errPathFileAccess);
         if (got == 0) Raise(errInputPastEnd);
         done += static_cast<std::size_t>(got);
+        indexer.readUpTo(done);
     }
+    indexer.finish();
     file.position += number;
     return bytes;
 }

@@ -5,6 +5,7 @@
 // one character per byte with the byte's value as its code (a single-byte
 // code page): it is never widened, so a large file reaches the text box with
 // no copy beyond the one read.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@
 namespace rt {
 
 constexpr int32_t kMaxFileNumber = 511;
+
+// A read of at least kIndexWhileReading bytes is made kInputChunk bytes at a
+// time, and brings the line index of its bytes, built as they arrived.
+constexpr std::size_t kInputChunk = std::size_t(1) << 20;
+constexpr std::size_t kIndexWhileReading = std::size_t(8) << 20;
 
 // Opens the file named `pathName` for input as file number `fileNumber`
 // (1 to 511). Errors: 52 for an empty or malformed name or a number out of

@@ -1,15 +1,6 @@
 #pragma once
 // The text box's document: the bytes it was given, one per character, and a
-// line index over them.
-//
-// Lines end at CR LF, LF or a lone CR; a text of n line ends has n + 1 lines
-// (the last one may be empty). Every other byte is one cell, TAB advancing to
-// the next multiple of eight cells.
-//
-// The index is sampled so that it stays small for any line length: a line
-// start is recorded every 128 lines, and at the first line start 4 KiB or
-// more past the last one recorded; inside a line, the cell column is recorded
-// at every 4 KiB boundary. Any lookup then scans at most 4 KiB or 128 lines.
+// line index over them (line_index.h: what a line and a cell are).
 //
 // A document never changes once made. Its bytes and index are shared by its
 // copies, so a copy is cheap and may be read on another thread (a search)
@@ -22,6 +13,7 @@
 #include <vector>
 
 #include "platform/runtime/bytes.h"
+#include "platform/runtime/line_index.h"
 
 namespace rt {
 
@@ -37,15 +29,6 @@ struct LineNumber {
     friend auto operator<=>(LineNumber, LineNumber) = default;
 };
 
-// A count or position of cells on a line.
-using Cells = std::uint64_t;
-
-// The cell that follows `column` once `byte` has been laid out at it.
-constexpr Cells AdvanceCells(Cells column, unsigned char byte)
-{
-    return byte == '\t' ? (column / 8 + 1) * 8 : column + 1;
-}
-
 // One line: its bytes are [begin, end); its line end (none on the last line)
 // is [end, next).
 struct Line {
@@ -56,21 +39,13 @@ struct Line {
     friend bool operator==(const Line&, const Line&) = default;
 };
 
-// How the text is scanned for its line ends and TABs: byte by byte, or 64
-// bytes at a time with SSE2 or AVX2. Every path gives the same document.
-enum class ScanPath { Plain, Sse2, Avx2 };
-
-// Whether this build and this processor can take `path`.
-bool HasScanPath(ScanPath path);
-// The widest path this processor has.
-ScanPath FastestScanPath();
-
 class TextDocument {
 public:
     TextDocument();
-    // Takes the bytes without copying them. The index is built before the
-    // bytes are taken: when it cannot be (std::bad_alloc), `bytes` is left
-    // as it was. `path` must be one the processor has.
+    // Takes the bytes without copying them, and the line index built as
+    // they were read when they bring one. Otherwise the index is built
+    // before the bytes are taken: when it cannot be (std::bad_alloc),
+    // `bytes` is left as it was. `path` must be one the processor has.
     explicit TextDocument(Bytes&& bytes, ScanPath path = FastestScanPath());
     explicit TextDocument(std::string&& bytes, ScanPath path = FastestScanPath());
 
@@ -101,23 +76,16 @@ public:
     // the last one. For a TAB, that is the TAB's own offset.
     ByteOffset offsetAt(const Line& l, Cells column) const;
 
+    const LineIndex& index() const { return content_->index; }
+
 private:
-    struct Index {
-        std::uint64_t lineCount = 1;
-        Cells widest = 0;
-        std::vector<std::uint64_t> startLine;    // sampled line starts: number,
-        std::vector<std::uint64_t> startOffset;  // and offset
-        std::vector<std::uint64_t> columnOffset; // inside lines: offset,
-        std::vector<Cells> column;               // and its column
-    };
-    static Index build(std::string_view bytes, ScanPath path);
     Line lineFrom(LineNumber n, ByteOffset begin) const;
     // Nearest recorded column at or before `offset` within line `l`.
     void columnStart(const Line& l, ByteOffset offset, std::uint64_t& at, Cells& column) const;
 
     struct Content {
         Bytes bytes;
-        Index index;
+        LineIndex index;
     };
     template <class Taken>
     static std::shared_ptr<const Content> make(Taken&& bytes, ScanPath path);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/file_input.h"
+#include "platform/runtime/text_document.h"
 #include "platform/runtime/text.h"
 #include "tests/support/expect_runtime_error.h"
 
@@ -364,5 +366,49 @@ TEST_F(FileInput, FileLargerThanTheProcessMayHoldIsOutOfMemoryWhileASmallOneRead
             return r;
         });
         EXPECT_EQ(report, "big: 7, small: a small file\r\n");
+    }
+}
+
+TEST_F(FileInput, ALargeReadIndexesItsBytesAsTheyArriveLikeTheDocumentDoes)
+{
+    // `before` ends and `after` begins where each piece of the read ends,
+    // and a sample short of it, where the index waits for the next piece.
+    const std::size_t large = rt::kIndexWhileReading + 3 * rt::kInputChunk + 4097;
+    const auto text = [](std::size_t size, const std::string& before, const std::string& after, char fill) {
+        std::string s(size, fill);
+        for (std::size_t end = rt::kInputChunk; end + after.size() < size; end += rt::kInputChunk)
+            for (const std::size_t at : {end - rt::kIndexSampleBytes, end}) {
+                s.replace(at - before.size(), before.size(), before);
+                s.replace(at, after.size(), after);
+            }
+        return s;
+    };
+    std::string mixed = text(large, "\r", "\n", 'x');
+    std::mt19937 random(5);
+    const char alphabet[] = {'a', '\t', '\n', '\r', '\0', ' '};
+    for (std::size_t i = 0; i < mixed.size(); i += 1 + random() % 97) mixed[i] = alphabet[random() % sizeof alphabet];
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF split by each piece's end", text(large, "\r", "\n", 'x')},
+        {"a lone CR at each piece's end", text(large, "x\r", "x", 'x')},
+        {"LF CR at each piece's end", text(large, "\n", "\r", 'x')},
+        {"TABs across each piece's end", text(large, "\t\tx", "\t\t", 'x')},
+        {"one line over every piece", std::string(large, 'x')},
+        {"every kind of byte here and there", mixed},
+        {"smaller than a read in pieces", text(rt::kIndexWhileReading - 1, "\r", "\n", 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rt::Text name = write("large.txt", c.bytes);
+        rt::OpenForInput(name, 1);
+        rt::Bytes read = rt::Input(rt::FileLen(name), 1);
+        rt::Close(1);
+        ASSERT_TRUE(read.view() == c.bytes) << "not the file's bytes";
+        const rt::TextDocument fromRead(std::move(read));
+        const rt::TextDocument whole{std::string(c.bytes)};
+        EXPECT_TRUE(fromRead.index() == whole.index()) << "lines " << fromRead.lineCount() << " against "
+                                                       << whole.lineCount();
     }
 }

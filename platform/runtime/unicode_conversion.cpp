@@ -671,7 +671,7 @@ void UnicodeConverter::emit(Sink& sink)
     joins(previous, nullptr);
 }
 
-std::u16string UnicodeConverter::ToLogical(std::string_view line)
+std::u16string UnicodeConverter::toLogical(std::string_view line)
 {
     orderLine(line);
     std::u16string out;
@@ -680,14 +680,14 @@ std::u16string UnicodeConverter::ToLogical(std::string_view line)
     return out;
 }
 
-void UnicodeConverter::AppendLogicalUtf8(std::string_view line, std::string& out)
+void UnicodeConverter::appendLogicalUtf8(std::string_view line, std::string& out)
 {
     orderLine(line);
     Utf8Sink sink{out, tables()};
     emit(sink);
 }
 
-Unmappable UnicodeConverter::AppendVisual(std::u16string_view line, std::string& out)
+Unmappable UnicodeConverter::appendVisual(std::u16string_view line, std::string& out)
 {
     const Tables& t = tables();
     Unmappable unmappable;
@@ -810,14 +810,14 @@ Unmappable UnicodeConverter::AppendVisual(std::u16string_view line, std::string&
 std::u16string ToLogical(std::string_view line)
 {
     UnicodeConverter converter;
-    return converter.ToLogical(line);
+    return converter.toLogical(line);
 }
 
 std::string ToVisual(std::u16string_view line, Unmappable* unmappable)
 {
     UnicodeConverter converter;
     std::string out;
-    const Unmappable u = converter.AppendVisual(line, out);
+    const Unmappable u = converter.appendVisual(line, out);
     if (unmappable) *unmappable = u;
     return out;
 }

@@ -58,20 +58,20 @@ public:
     UnicodeConverter& operator=(const UnicodeConverter&) = delete;
 
     // The logical text of one visual line, given without its line end.
-    std::u16string ToLogical(std::string_view line);
+    std::u16string toLogical(std::string_view line);
     // The same, appended to `out` as UTF-8.
-    void AppendLogicalUtf8(std::string_view line, std::string& out);
+    void appendLogicalUtf8(std::string_view line, std::string& out);
 
     // The Iran System bytes of one logical line, given without its line end,
     // appended to `out`.
-    Unmappable AppendVisual(std::u16string_view line, std::string& out);
+    Unmappable appendVisual(std::u16string_view line, std::string& out);
 
     // Lines simple enough to lay out without asking ICU are laid out by hand;
     // with this on, every line is also laid out by ICU and the result checked
     // (for tests: the hand-made layout must be the one ICU gives).
-    void SetAlwaysCheckLayout(bool on) { alwaysCheck_ = on; }
-    // How often ToLogical had to fall back to ICU's own inverse reordering.
-    std::size_t InverseFallbacks() const { return inverseFallbacks_; }
+    void setAlwaysCheckLayout(bool on) { alwaysCheck_ = on; }
+    // How often toLogical had to fall back to ICU's own inverse reordering.
+    std::size_t inverseFallbacks() const { return inverseFallbacks_; }
 
 private:
     struct Item;

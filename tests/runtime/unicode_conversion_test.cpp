@@ -135,7 +135,7 @@ TEST(LogicalText, Utf8IsTheSameText)
     for (const LineCase& c : kLines) {
         SCOPED_TRACE(c.name);
         std::string out = "kept|";
-        converter.AppendLogicalUtf8(c.line, out);
+        converter.appendLogicalUtf8(c.line, out);
         EXPECT_EQ(out, "kept|" + zvtest::ToUtf8(c.logical));
     }
 }
@@ -274,7 +274,7 @@ std::u16string prose(std::mt19937& rng)
 
 void expectRoundTrip(std::string_view line, UnicodeConverter& converter, UnicodeConverter& checked, int& failures)
 {
-    const std::u16string logical = converter.ToLogical(line);
+    const std::u16string logical = converter.toLogical(line);
     const std::string want(drawn(line));
     const std::string back = ToVisual(logical);
     const std::string shown = LayOut(logical, paragraphOf(line));
@@ -282,7 +282,7 @@ void expectRoundTrip(std::string_view line, UnicodeConverter& converter, Unicode
     // whichever way it leans when there is none, shows the same.
     const std::string byFirst = LayOut(logical, Paragraph::FirstStrongOrLeft);
     const std::string byFirstRtl = LayOut(logical, Paragraph::FirstStrongOrRight);
-    const std::u16string checkedLogical = checked.ToLogical(line);
+    const std::u16string checkedLogical = checked.toLogical(line);
     if (back == want && shown == want && byFirst == want && byFirstRtl == want && checkedLogical == logical) return;
     ++failures;
     ADD_FAILURE() << "line    " << Bytes(line) << "\nlogical " << Text(logical) << "\nback    " << Bytes(back)
@@ -294,7 +294,7 @@ TEST(RoundTrip, AnyCellsComeBack)
 {
     std::mt19937 rng(20240615);
     UnicodeConverter converter, checked;
-    checked.SetAlwaysCheckLayout(true);
+    checked.setAlwaysCheckLayout(true);
     int failures = 0;
     for (int i = 0; i < 4000 && failures < 5; ++i) expectRoundTrip(anyCells(rng), converter, checked, failures);
 }
@@ -303,7 +303,7 @@ TEST(RoundTrip, ProseComesBackAndFriBidiAgreesWithToVisual)
 {
     std::mt19937 rng(14020615);
     UnicodeConverter converter, checked;
-    checked.SetAlwaysCheckLayout(true);
+    checked.setAlwaysCheckLayout(true);
     int failures = 0;
     for (int i = 0; i < 3000 && failures < 5; ++i) {
         const std::u16string text = prose(rng);
@@ -330,10 +330,10 @@ TEST(RealProse, ComesBackAsTyped)
     for (std::size_t i = 0; i < file.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + text[i]);
         const std::u16string logical = zvtest::FromUtf8(text[i]);
-        EXPECT_EQ(Text(converter.ToLogical(file[i])), Text(logical));
+        EXPECT_EQ(Text(converter.toLogical(file[i])), Text(logical));
         EXPECT_EQ(Bytes(ToVisual(logical)), Bytes(file[i]));
     }
-    EXPECT_EQ(converter.InverseFallbacks(), 0u);
+    EXPECT_EQ(converter.inverseFallbacks(), 0u);
 }
 
 TEST(RealProse, PaddedLetterReadsWithoutItsMargin)
@@ -343,7 +343,7 @@ TEST(RealProse, PaddedLetterReadsWithoutItsMargin)
     bool padded = false;
     for (std::size_t i = 0; i < file.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + Bytes(file[i]));
-        const std::u16string logical = converter.ToLogical(file[i]);
+        const std::u16string logical = converter.toLogical(file[i]);
         padded = padded || (holdsPersianLetters(file[i]) && file[i].front() == ' ');
         if (holdsPersianLetters(file[i])) {
             ASSERT_FALSE(logical.empty());

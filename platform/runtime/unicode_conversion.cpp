@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/runtime/iran_system.h"
@@ -60,10 +61,27 @@ struct CellInfo {
 // byteOf's marker for the lam-alef-madda ligature: two bytes.
 constexpr std::int16_t kTwoBytes = -2;
 
+// What the layout and the writer read of each byte, packed.
+struct Hot {
+    std::uint8_t dir;      // UCharDirection
+    Joining joining;
+    bool mirrors;          // has a mirror image
+    bool pairedBracket;    // one of a pair of brackets
+    std::uint8_t baseLength;    // UTF-8 bytes of the logical text
+    std::uint8_t mirrorLength;  // UTF-8 bytes of the mirror image
+    char base[4];
+    char mirror[4];
+    // How the glyph joins, as bits: reaches out on its left always (1), or
+    // when the left neighbour takes a join (2); is joined on its right always
+    // (4), or when the right neighbour reaches out (8); takes a join on its
+    // right in some form (16).
+    std::uint8_t join;
+};
+
 struct Tables {
     std::array<CellInfo, 256> cell;
+    std::array<Hot, 256> hot;
     std::vector<std::int16_t> byteOf;  // per BMP code point: its byte, -1 for none
-    std::string utf8Zwnj, utf8Zwj, utf8Lrm, utf8Rlm;
 };
 
 void appendUtf8(std::string& out, char32_t c)
@@ -144,10 +162,34 @@ Tables buildTables()
         for (int k = 0; k < c.baseLength; ++k) appendUtf8(c.utf8Base, c.base[k]);
         c.utf8Mirrored = utf8Of(c.mirrored);
     }
-    t.utf8Zwnj = utf8Of(kZwnj);
-    t.utf8Zwj = utf8Of(kZwj);
-    t.utf8Lrm = utf8Of(kLrm);
-    t.utf8Rlm = utf8Of(kRlm);
+    for (int i = 0; i < 256; ++i) {
+        const CellInfo& c = t.cell[std::size_t(i)];
+        Hot& h = t.hot[std::size_t(i)];
+        h.dir = std::uint8_t(c.dir);
+        h.joining = c.joining;
+        h.mirrors = c.mirrored != c.cp;
+        h.pairedBracket = u_getIntPropertyValue(c.cp, UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE;
+        h.baseLength = std::uint8_t(c.utf8Base.size());
+        h.mirrorLength = std::uint8_t(c.utf8Mirrored.size());
+        if (h.baseLength > 4 || h.mirrorLength > 4) throw std::logic_error("a cell's text is longer than planned");
+        std::memcpy(h.base, c.utf8Base.data(), h.baseLength);
+        std::memcpy(h.mirror, c.utf8Mirrored.data(), h.mirrorLength);
+        // The text box's joining rule, as a table. Yeh with hamza has one
+        // byte for every form, so its left side follows its neighbour.
+        const auto b = static_cast<unsigned char>(i);
+        bool always = JoinsLeft(kNone, b), never = !always;
+        for (int left = 0; left < 256; ++left) {
+            const bool j = JoinsLeft(left, b);
+            always = always && j;
+            never = never && !j;
+            if (!always && !never && j != TakesRightJoin(static_cast<unsigned char>(left)))
+                throw std::logic_error("the joining rule depends on more than the neighbour");
+        }
+        h.join = b == kYehHamza ? 2 : always ? 1 : never ? 0 : 2;
+        // Alef madda has one byte for its isolated and final forms.
+        h.join |= b == kAlefMadda || b == 0xF2 || ServesOf(b) != Serves::OneForm ? 8 : TakesRightJoin(b) ? 4 : 0;
+        if (TakesRightJoin(b)) h.join |= 16;
+    }
 
     std::vector<std::int16_t>& to = t.byteOf;
     to.assign(0x10000, -1);
@@ -242,6 +284,7 @@ struct UnicodeConverter::Span {
     bool lrm;     // needs a left-to-right mark before it
     bool rlm;     // needs a right-to-left mark after it
     bool simple;  // a plain number: digits, single separators between them
+    bool brackets;  // holds a bracket, which may pair with one outside
 };
 
 // The logical order of a right-to-left line: read from the right, except
@@ -256,8 +299,9 @@ bool UnicodeConverter::orderRightToLeft()
 {
     const Tables& t = tables();
     const int n = int(cells_.size());
-    auto info = [&](int i) -> const CellInfo& { return t.cell[static_cast<unsigned char>(cells_[std::size_t(i)])]; };
-    auto dir = [&](int i) { return info(i).dir; };
+    const auto* cells = reinterpret_cast<const unsigned char*>(cells_.data());
+    auto info = [&](int i) -> const CellInfo& { return t.cell[cells[i]]; };
+    auto dir = [&](int i) { return UCharDirection(t.hot[cells[i]].dir); };
     auto digit = [&](int i) { return i >= 0 && i < n && dir(i) == U_EUROPEAN_NUMBER; };
     auto persian = [&](int i) { return dir(i) == U_RIGHT_TO_LEFT_ARABIC || dir(i) == U_RIGHT_TO_LEFT; };
 
@@ -306,7 +350,7 @@ bool UnicodeConverter::orderRightToLeft()
                     break;
                 }
             }
-            spans.push_back(Span{first, last, false, false, true});
+            spans.push_back(Span{first, last, false, false, true, false});
             i = last + 1;
         }
     };
@@ -367,17 +411,17 @@ bool UnicodeConverter::orderRightToLeft()
         }
         // A Latin run that starts with a digit keeps its order only as
         // left-to-right text.
-        spans.push_back(Span{i, end, dir(i) != U_LEFT_TO_RIGHT, true, false});
+        bool brackets = false;
+        for (int k = i; k <= end; ++k) brackets = brackets || t.hot[static_cast<unsigned char>(cells_[std::size_t(k)])].pairedBracket;
+        spans.push_back(Span{i, end, dir(i) != U_LEFT_TO_RIGHT, true, false, brackets});
         i = end + 1;
     }
     // After a Latin run, the next run would join it (its digits taken for
     // Latin, the spaces between for Latin) unless a Persian character stands
     // between, and so would a currency or percent sign right after it: a
     // right-to-left mark keeps them apart.
-    bool allNumbers = true;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         Span& s = spans[k];
-        allNumbers = allNumbers && s.simple;
         const bool latin = s.rlm;
         s.rlm = false;
         if (!latin) continue;
@@ -408,7 +452,13 @@ bool UnicodeConverter::orderRightToLeft()
             --i;
         }
     }
-    return allNumbers && !terminators;
+    // Known without ICU: with no sign or terminator in the line, numbers and
+    // Latin runs that need no mark and hold no bracket lay out as runs of
+    // their own between right-to-left text (digits in a Latin run turn Latin
+    // after its first letter, the rest resolves right to left).
+    bool known = !terminators;
+    for (const Span& s : spans) known = known && (s.simple || (!s.lrm && !s.rlm && !s.brackets));
+    return known;
 }
 
 void UnicodeConverter::orderLeftToRight()
@@ -575,48 +625,32 @@ bool UnicodeConverter::orderLine(std::string_view line)
 
 namespace {
 
-// Whether the glyph of cell i reaches out on its left to join its neighbour.
-bool reachesLeft(std::string_view cells, std::size_t i)
-{
-    const auto b = static_cast<unsigned char>(cells[i]);
-    const int left = i > 0 ? static_cast<unsigned char>(cells[i - 1]) : kNone;
-    if (b == kYehHamza) return left != kNone && TakesRightJoin(static_cast<unsigned char>(left));
-    return JoinsLeft(left, b);
-}
-
-// Whether the glyph of cell i is joined on its right.
-bool joinedRight(std::string_view cells, std::size_t i)
-{
-    const auto b = static_cast<unsigned char>(cells[i]);
-    const bool rightReaches = i + 1 < cells.size() && reachesLeft(cells, i + 1);
-    if (b == kAlefMadda || b == 0xF2) return rightReaches;
-    return ServesOf(b) == Serves::OneForm ? TakesRightJoin(b) : rightReaches;
-}
-
 struct Utf16Sink {
     std::u16string& out;
     void mark(char16_t c) { out += c; }
-    void cell(const CellInfo& c, bool mirror)
+    void cell(const CellInfo& c, const Hot&, bool mirror)
     {
         if (mirror) out += c.mirrored;
         else out.append(c.base, c.baseLength);
     }
 };
 
+// Writes into room made beforehand: at most 4 bytes a cell, 3 a mark, and
+// three joining controls between two cells.
 struct Utf8Sink {
-    std::string& out;
-    const Tables& t;
+    char* p;
     void mark(char16_t c)
     {
-        switch (c) {
-        case kZwnj: out += t.utf8Zwnj; break;
-        case kZwj: out += t.utf8Zwj; break;
-        case kLrm: out += t.utf8Lrm; break;
-        case kRlm: out += t.utf8Rlm; break;
-        default: appendUtf8(out, c);
-        }
+        p[0] = char(0xE0 | (c >> 12));
+        p[1] = char(0x80 | ((c >> 6) & 0x3F));
+        p[2] = char(0x80 | (c & 0x3F));
+        p += 3;
     }
-    void cell(const CellInfo& c, bool mirror) { out += mirror ? c.utf8Mirrored : c.utf8Base; }
+    void cell(const CellInfo&, const Hot& h, bool mirror)
+    {
+        std::memcpy(p, mirror ? h.mirror : h.base, 4);
+        p += mirror ? h.mirrorLength : h.baseLength;
+    }
 };
 
 }  // namespace
@@ -627,23 +661,33 @@ template <class Sink>
 void UnicodeConverter::emit(Sink& sink)
 {
     const Tables& t = tables();
-    auto infoOf = [&](const Item* it) -> const CellInfo* {
-        return it && it->cell >= 0 ? &t.cell[static_cast<unsigned char>(cells_[std::size_t(it->cell)])] : nullptr;
-    };
-    // Between logical neighbours a and b (either may be a mark or the line's edge).
-    auto joins = [&](const Item* a, const Item* b) {
-        const CellInfo* ca = infoOf(a);
-        const CellInfo* cb = infoOf(b);
-        const bool natural = ca && cb && (ca->joining == Joining::Dual || ca->joining == Joining::Causing) &&
-                             cb->joining != Joining::None;
-        const bool aSide = ca && ca->joining == Joining::Dual;
-        const bool bSide = cb && (cb->joining == Joining::Dual || cb->joining == Joining::Right);
-        const bool aJoined = aSide && reachesLeft(cells_, std::size_t(a->cell));
-        const bool bJoined = bSide && joinedRight(cells_, std::size_t(b->cell));
+    // Per cell: 1 its glyph reaches out on its left, 2 it is joined on its right.
+    const std::size_t n = cells_.size();
+    const auto* cells = reinterpret_cast<const unsigned char*>(cells_.data());
+    const Hot* hot = t.hot.data();
+    joined_.resize(n);
+    unsigned rightReaches = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        const unsigned f = hot[cells[i]].join;
+        const unsigned leftTakes = i > 0 ? hot[cells[i - 1]].join >> 4 : 0;
+        const unsigned reaches = (f & 1) | ((f >> 1) & leftTakes & 1);
+        const unsigned right = ((f >> 2) | ((f >> 3) & rightReaches)) & 1;
+        joined_[i] = std::uint8_t(reaches | right << 1);
+        rightReaches = reaches;
+    }
+    // Between logical neighbours a and b (-1: a mark or the line's edge).
+    auto joins = [&](int a, int b) __attribute__((always_inline)) {
+        const Joining ja = a >= 0 ? hot[cells[a]].joining : Joining::None;
+        const Joining jb = b >= 0 ? hot[cells[b]].joining : Joining::None;
+        const bool aSide = ja == Joining::Dual;
+        const bool bSide = jb == Joining::Dual || jb == Joining::Right;
+        if (!aSide && !bSide) return;
+        const bool natural = (ja == Joining::Dual || ja == Joining::Causing) && jb != Joining::None;
+        const bool aJoined = aSide && (joined_[std::size_t(a)] & 1);
+        const bool bJoined = bSide && (joined_[std::size_t(b)] & 2);
         if (natural && aJoined && bJoined) {
             // Lam drawn apart from a final alef: joined, but not as the ligature.
-            const auto la = static_cast<unsigned char>(cells_[std::size_t(a->cell)]);
-            const auto lb = static_cast<unsigned char>(cells_[std::size_t(b->cell)]);
+            const unsigned char la = cells[a], lb = cells[b];
             if ((la == kLamFinal || la == kLamInitial) && lb == kAlefFinal) {
                 sink.mark(kZwj);
                 sink.mark(kZwnj);
@@ -655,20 +699,20 @@ void UnicodeConverter::emit(Sink& sink)
         if (aSide) sink.mark(aJoined ? kZwj : kZwnj);
         if (bSide && !(aSide && !aJoined && !bJoined)) sink.mark(bJoined ? kZwj : kZwnj);
     };
-    const Item* previous = nullptr;
+    int previous = -1;
     for (const Item& it : order_) {
         if (it.cell < 0) {
-            joins(previous, nullptr);
+            joins(previous, -1);
             sink.mark(it.mark);
-            previous = nullptr;
+            previous = -1;
             continue;
         }
-        joins(previous, &it);
-        const CellInfo& c = *infoOf(&it);
-        sink.cell(c, it.mirror);
-        previous = &it;
+        joins(previous, it.cell);
+        const unsigned char b = cells[it.cell];
+        sink.cell(t.cell[b], hot[b], it.mirror);
+        previous = it.cell;
     }
-    joins(previous, nullptr);
+    joins(previous, -1);
 }
 
 std::u16string UnicodeConverter::toLogical(std::string_view line)
@@ -683,8 +727,11 @@ std::u16string UnicodeConverter::toLogical(std::string_view line)
 void UnicodeConverter::appendLogicalUtf8(std::string_view line, std::string& out)
 {
     orderLine(line);
-    Utf8Sink sink{out, tables()};
+    const std::size_t room = order_.size() * 13 + 16;
+    if (utf8_.size() < room) utf8_.resize(room);
+    Utf8Sink sink{utf8_.data()};
     emit(sink);
+    out.append(utf8_.data(), std::size_t(sink.p - utf8_.data()));
 }
 
 Unmappable UnicodeConverter::appendVisual(std::u16string_view line, std::string& out)

@@ -30,6 +30,7 @@
 //
 // ToVisual(ToLogical(line)) gives the line back, margin padding aside.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,8 @@ private:
     std::vector<Span> spans_;      // the digit and Latin runs of a right-to-left line
     std::vector<char16_t> open_;   // brackets opened in a run
     std::vector<std::size_t> at_;  // per character laid out: its code point index
+    std::vector<std::uint8_t> joined_;  // per cell: how its glyph joins its neighbours
+    std::vector<char> utf8_;
     std::u16string scratch_;
     std::u16string scratch2_;
     std::vector<int> map_;

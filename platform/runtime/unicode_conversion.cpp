@@ -436,7 +436,23 @@ bool UnicodeConverter::orderRightToLeft()
         s.rlm = !persianBetween;
     }
 
+    // Known without ICU: with no sign or terminator in the line, numbers and
+    // Latin runs that need no mark and hold no bracket lay out as runs of
+    // their own between right-to-left text (digits in a Latin run turn Latin
+    // after its first letter, the rest resolves right to left).
+    bool known = !terminators;
+    for (const Span& s : spans) known = known && (s.simple || (!s.lrm && !s.rlm && !s.brackets));
     order_.clear();
+    if (known && !alwaysCheck_) {
+        // Written straight from the runs, with no order to build.
+        direct_ = true;
+        for (int i = n - 1; i >= 0; --i) {
+            const UCharDirection d = dir(i);
+            if (d == U_LEFT_TO_RIGHT) leadingRlm_ = true;
+            if (d == U_LEFT_TO_RIGHT || persian(i)) break;
+        }
+        return true;
+    }
     int k = int(spans.size()) - 1;
     for (int i = n - 1; i >= 0;) {
         if (k >= 0 && spans[std::size_t(k)].end == i) {
@@ -452,13 +468,41 @@ bool UnicodeConverter::orderRightToLeft()
             --i;
         }
     }
-    // Known without ICU: with no sign or terminator in the line, numbers and
-    // Latin runs that need no mark and hold no bracket lay out as runs of
-    // their own between right-to-left text (digits in a Latin run turn Latin
-    // after its first letter, the rest resolves right to left).
-    bool known = !terminators;
-    for (const Span& s : spans) known = known && (s.simple || (!s.lrm && !s.rlm && !s.brackets));
     return known;
+}
+
+// Visits the logical text in order: step(cell, mirrored) for a cell,
+// mark(c) for a mark.
+template <class Step, class Mark>
+inline void UnicodeConverter::walk(Step step, Mark mark)
+{
+    if (!direct_) {
+        for (const Item& it : order_) {
+            if (it.cell < 0) mark(it.mark);
+            else step(it.cell, it.mirror);
+        }
+        return;
+    }
+    const int n = int(cells_.size());
+    if (!rightToLeft_) {
+        for (int i = 0; i < n; ++i) step(i, false);
+        return;
+    }
+    if (leadingRlm_) mark(kRlm);
+    const Tables& t = tables();
+    const auto* cells = reinterpret_cast<const unsigned char*>(cells_.data());
+    int k = int(spans_.size()) - 1;
+    for (int i = n - 1; i >= 0;) {
+        if (k >= 0 && spans_[std::size_t(k)].end == i) {
+            const Span& s = spans_[std::size_t(k)];
+            for (int j = s.begin; j <= s.end; ++j) step(j, false);
+            i = s.begin - 1;
+            --k;
+        } else {
+            step(i, t.hot[cells[i]].mirrors);
+            --i;
+        }
+    }
 }
 
 void UnicodeConverter::orderLeftToRight()
@@ -603,17 +647,31 @@ bool UnicodeConverter::orderLine(std::string_view line)
     if (rightToLeft_)
         while (start < line.size() && line[start] == ' ') ++start;
     cells_ = line.substr(start);
+    direct_ = false;
+    leadingRlm_ = false;
     const int level = rightToLeft_ ? 1 : 0;
     bool known;
     if (rightToLeft_) {
         known = orderRightToLeft();
+        if (direct_) return true;
     } else {
-        orderLeftToRight();
+        // Left to right with no Persian character: kept as it is. Its first
+        // strong character, a Latin letter, gives its direction.
         known = true;
+        bool latinFirst = false, strongSeen = false;
         for (char b : cells_) {
             const UCharDirection d = t.cell[static_cast<unsigned char>(b)].dir;
             if (d == U_RIGHT_TO_LEFT_ARABIC || d == U_RIGHT_TO_LEFT) known = false;
+            if (!strongSeen && (d == U_LEFT_TO_RIGHT || d == U_RIGHT_TO_LEFT_ARABIC || d == U_RIGHT_TO_LEFT)) {
+                strongSeen = true;
+                latinFirst = d == U_LEFT_TO_RIGHT;
+            }
         }
+        if (known && latinFirst && !alwaysCheck_) {
+            direct_ = true;
+            return false;
+        }
+        orderLeftToRight();
     }
     if ((!known || alwaysCheck_) && !displays(level)) {
         orderByIcuInverse(level);
@@ -700,18 +758,18 @@ void UnicodeConverter::emit(Sink& sink)
         if (bSide && !(aSide && !aJoined && !bJoined)) sink.mark(bJoined ? kZwj : kZwnj);
     };
     int previous = -1;
-    for (const Item& it : order_) {
-        if (it.cell < 0) {
+    walk(
+        [&](int cell, bool mirror) __attribute__((always_inline)) {
+            joins(previous, cell);
+            const unsigned char b = cells[cell];
+            sink.cell(t.cell[b], hot[b], mirror);
+            previous = cell;
+        },
+        [&](char16_t m) {
             joins(previous, -1);
-            sink.mark(it.mark);
+            sink.mark(m);
             previous = -1;
-            continue;
-        }
-        joins(previous, it.cell);
-        const unsigned char b = cells[it.cell];
-        sink.cell(t.cell[b], hot[b], it.mirror);
-        previous = it.cell;
-    }
+        });
     joins(previous, -1);
 }
 
@@ -727,7 +785,7 @@ std::u16string UnicodeConverter::toLogical(std::string_view line)
 void UnicodeConverter::appendLogicalUtf8(std::string_view line, std::string& out)
 {
     orderLine(line);
-    const std::size_t room = order_.size() * 13 + 16;
+    const std::size_t room = (direct_ ? cells_.size() : order_.size()) * 13 + 16;
     if (utf8_.size() < room) utf8_.resize(room);
     Utf8Sink sink{utf8_.data()};
     emit(sink);

@@ -84,6 +84,7 @@ private:
     void orderByIcuInverse(int paragraphLevel);
     void orderByOverride(int paragraphLevel);
     void markFirstStrong();
+    template <class Step, class Mark> void walk(Step step, Mark mark);
     template <class Sink> void emit(Sink& sink);
 
     struct BidiDeleter {
@@ -93,6 +94,8 @@ private:
     std::unique_ptr<UBiDi, BidiDeleter> inverse_;
     std::string_view cells_;       // the line without its margin padding
     bool rightToLeft_ = false;
+    bool direct_ = false;      // the order is the line's runs, with no mark: order_ is not built
+    bool leadingRlm_ = false;  // a direct line that opens with a Latin run
     std::vector<Item> order_;      // the logical text, as cells and marks
     std::vector<Span> spans_;      // the digit and Latin runs of a right-to-left line
     std::vector<char16_t> open_;   // brackets opened in a run

@@ -30,7 +30,7 @@ app_files=(
   usr/share/doc/zarvelin/DejaVu-fonts-LICENSE.txt
   usr/share/man/man1/zarvelin.1.gz usr/share/man/man1/zarvelin-dialogs.1.gz
 )
-[ "$converter" = with-converter ] && app_files+=(usr/bin/zarvelin-convert)
+[ "$converter" = with-converter ] && app_files+=(usr/bin/zarvelin-convert usr/share/man/man1/zarvelin-convert.1.gz)
 dev_files=(
   usr/include/zarvelin/CommonDialog.h usr/include/zarvelin/dialogs/clsCommonDialog.h
   usr/include/zarvelin/platform/gui/session.h usr/include/zarvelin/platform/runtime/printing.h

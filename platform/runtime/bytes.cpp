@@ -9,7 +9,7 @@
 
 namespace rt {
 
-Bytes Bytes::Uninitialized(std::size_t size)
+Bytes Bytes::uninitialized(std::size_t size)
 {
     Bytes b;
     if (size < kHugePage) {

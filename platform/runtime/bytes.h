@@ -24,7 +24,7 @@ public:
     explicit Bytes(std::string&& bytes) noexcept : string_(std::move(bytes)), size_(string_.size()) {}
     // Storage for `size` bytes holding whatever the allocator left there:
     // the caller writes every one. Throws std::bad_alloc.
-    static Bytes Uninitialized(std::size_t size);
+    static Bytes uninitialized(std::size_t size);
 
     Bytes(Bytes&& other) noexcept;
     Bytes& operator=(Bytes&& other) noexcept;

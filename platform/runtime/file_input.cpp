@@ -353,7 +353,7 @@ Bytes Input(int64_t number, int32_t fileNumber)
 
     Bytes bytes;
     try {
-        bytes = Bytes::Uninitialized(static_cast<std::size_t>(number));
+        bytes = Bytes::uninitialized(static_cast<std::size_t>(number));
     } catch (const std::bad_alloc&) {
         Raise(errOutOfMemory);
     }

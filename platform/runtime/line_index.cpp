@@ -165,7 +165,7 @@ LineIndexBuilder::LineIndexBuilder(std::uint64_t size, ScanPath path) : path_(pa
     ix_.startOffset.push_back(0);
 }
 
-LineIndex LineIndexBuilder::Of(std::string_view text, ScanPath path)
+LineIndex LineIndexBuilder::indexOf(std::string_view text, ScanPath path)
 {
     LineIndexBuilder builder(text.size(), path);
     builder.add(text.data(), text.size());

@@ -64,7 +64,7 @@ public:
     LineIndex finish();
 
     // The index of all of `text` in one pass.
-    static LineIndex Of(std::string_view text, ScanPath path = FastestScanPath());
+    static LineIndex indexOf(std::string_view text, ScanPath path = FastestScanPath());
 
 private:
     LineIndex ix_;

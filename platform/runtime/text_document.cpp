@@ -50,12 +50,12 @@ inline Cells advanceOver(const char* d, std::uint64_t from, std::uint64_t to, Ce
 namespace {
 
 // The index the bytes bring, built as they were read, or a new one.
-LineIndex Indexed(Bytes& bytes, ScanPath path)
+LineIndex indexed(Bytes& bytes, ScanPath path)
 {
-    return bytes.hasLineIndex() ? bytes.takeLineIndex() : LineIndexBuilder::Of(bytes.view(), path);
+    return bytes.hasLineIndex() ? bytes.takeLineIndex() : LineIndexBuilder::indexOf(bytes.view(), path);
 }
 
-LineIndex Indexed(const std::string& bytes, ScanPath path) { return LineIndexBuilder::Of(bytes, path); }
+LineIndex indexed(const std::string& bytes, ScanPath path) { return LineIndexBuilder::indexOf(bytes, path); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ template <class Taken>
 std::shared_ptr<const TextDocument::Content> TextDocument::make(Taken&& bytes, ScanPath path)
 {
     auto content = std::make_shared<Content>();
-    content->index = Indexed(bytes, path);  // last: taking the index the bytes bring cannot fail
+    content->index = indexed(bytes, path);  // last: taking the index the bytes bring cannot fail
     content->bytes = Bytes(std::move(bytes));
     return content;
 }

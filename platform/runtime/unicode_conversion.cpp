@@ -685,11 +685,18 @@ namespace {
 
 struct Utf16Sink {
     std::u16string& out;
-    void mark(char16_t c) { out += c; }
-    void cell(const CellInfo& c, const Hot&, bool mirror)
+    std::vector<std::int32_t>* cells = nullptr;  // per code unit: its byte in the line, -1 for a mark
+    std::int32_t first = 0;                      // the byte of the first cell
+    void mark(char16_t c)
+    {
+        out += c;
+        if (cells) cells->push_back(-1);
+    }
+    void cell(const CellInfo& c, const Hot&, bool mirror, int index)
     {
         if (mirror) out += c.mirrored;
         else out.append(c.base, c.baseLength);
+        if (cells) cells->resize(out.size(), first + index);
     }
 };
 
@@ -704,7 +711,7 @@ struct Utf8Sink {
         p[2] = char(0x80 | (c & 0x3F));
         p += 3;
     }
-    void cell(const CellInfo&, const Hot& h, bool mirror)
+    void cell(const CellInfo&, const Hot& h, bool mirror, int)
     {
         std::memcpy(p, mirror ? h.mirror : h.base, 4);
         p += mirror ? h.mirrorLength : h.baseLength;
@@ -762,7 +769,7 @@ void UnicodeConverter::emit(Sink& sink)
         [&](int cell, bool mirror) __attribute__((always_inline)) {
             joins(previous, cell);
             const unsigned char b = cells[cell];
-            sink.cell(t.cell[b], hot[b], mirror);
+            sink.cell(t.cell[b], hot[b], mirror, cell);
             previous = cell;
         },
         [&](char16_t m) {
@@ -778,6 +785,16 @@ std::u16string UnicodeConverter::toLogical(std::string_view line)
     orderLine(line);
     std::u16string out;
     Utf16Sink sink{out};
+    emit(sink);
+    return out;
+}
+
+std::u16string UnicodeConverter::toLogical(std::string_view line, std::vector<std::int32_t>& cells)
+{
+    orderLine(line);
+    std::u16string out;
+    cells.clear();
+    Utf16Sink sink{out, &cells, std::int32_t(cells_.data() - line.data())};
     emit(sink);
     return out;
 }

@@ -60,6 +60,9 @@ public:
 
     // The logical text of one visual line, given without its line end.
     std::u16string toLogical(std::string_view line);
+    // The same, with the byte of `line` each of its code units comes from
+    // (both of lam-alef's letters from its one byte), -1 for a mark.
+    std::u16string toLogical(std::string_view line, std::vector<std::int32_t>& cells);
     // The same, appended to `out` as UTF-8.
     void appendLogicalUtf8(std::string_view line, std::string& out);
 

@@ -6,6 +6,7 @@
 #include <unicode/ushape.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -265,6 +266,17 @@ bool isLayoutControl(UChar32 c)
 
 void UnicodeConverter::BidiDeleter::operator()(UBiDi* b) const { ubidi_close(b); }
 
+// A run of digits or Latin letters in a right-to-left line. Complete before
+// the constructor, which clang needs to destroy the vector of them.
+struct UnicodeConverter::Span {
+    int begin;    // first cell
+    int end;      // last cell
+    bool lrm;     // needs a left-to-right mark before it
+    bool rlm;     // needs a right-to-left mark after it
+    bool simple;  // a plain number: digits, single separators between them
+    bool brackets;  // holds a bracket, which may pair with one outside
+};
+
 UnicodeConverter::UnicodeConverter()
 {
     tables();
@@ -276,16 +288,6 @@ UnicodeConverter::UnicodeConverter()
 }
 
 UnicodeConverter::~UnicodeConverter() = default;
-
-// A run of digits or Latin letters in a right-to-left line.
-struct UnicodeConverter::Span {
-    int begin;    // first cell
-    int end;      // last cell
-    bool lrm;     // needs a left-to-right mark before it
-    bool rlm;     // needs a right-to-left mark after it
-    bool simple;  // a plain number: digits, single separators between them
-    bool brackets;  // holds a bracket, which may pair with one outside
-};
 
 // The logical order of a right-to-left line: read from the right, except
 // that a Latin run (with the digits, ASCII spaces and punctuation between its
@@ -552,7 +554,9 @@ void UnicodeConverter::orderByIcuInverse(int paragraphLevel)
     scratch2_.resize(scratch_.size() * 3 + 8);
     const int32_t n = ubidi_writeReordered(inverse_.get(), scratch2_.data(), int32_t(scratch2_.size()),
                                            UBIDI_DO_MIRRORING, &error);
-    map_.resize(std::size_t(n > 0 ? n : 0));
+    // ICU writes the visual map to its own result length, which can exceed
+    // what writeReordered returned (F4 4F 29 32 09 86 4F 29: 10 against 9).
+    map_.resize(std::size_t(std::max<int32_t>({n, ubidi_getResultLength(inverse_.get()), 0})));
     if (U_SUCCESS(error)) ubidi_getVisualMap(inverse_.get(), map_.data(), &error);
     order_.clear();
     if (U_FAILURE(error) || ubidi_getResultLength(inverse_.get()) != n) return;
@@ -841,7 +845,12 @@ Unmappable UnicodeConverter::appendVisual(std::u16string_view line, std::string&
                 continue;
             }
             const char16_t p = persianLetter(char16_t(c));
+            const auto mirror = char16_t(u_charMirror(c));
             if (t.byteOf[p] != -1) w = p;
+            // The mirror image of a symbol the code page has, as ToLogical
+            // writes it in right-to-left text (U+2BFE for byte 0x1C's right
+            // angle): a right-to-left level draws it as that symbol.
+            else if (mirror != c && t.byteOf[mirror] != -1) w = char16_t(c);
         }
         if (w == 0) {
             noForm(index);

@@ -48,7 +48,7 @@ is::UnicodeConverter& Converter()
 
 void RoundTrip(std::string_view line)
 {
-    const std::u16string logical = Converter().ToLogical(line);
+    const std::u16string logical = Converter().toLogical(line);
     if (logical != is::ToLogical(line)) Fail("a reused converter gives another text than a new one", line, 0);
     for (std::size_t i = 0; i < logical.size(); ++i) {
         const char16_t c = logical[i];
@@ -60,11 +60,11 @@ void RoundTrip(std::string_view line)
         if (high) ++i;
     }
     std::string utf8;
-    Converter().AppendLogicalUtf8(line, utf8);
+    Converter().appendLogicalUtf8(line, utf8);
     if (utf8 != rt::ToUtf8(logical)) Fail("the UTF-8 form differs from the text", line, 0);
 
     std::string back;
-    const is::Unmappable lost = Converter().AppendVisual(logical, back);
+    const is::Unmappable lost = Converter().appendVisual(logical, back);
     if (lost.count != 0) Fail("the logical text holds characters with no form", line, lost.first);
     if (back == line) return;
     // Margin padding: the spaces at the left edge of a line with letters.
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c != u'\r' && c != u'\n') logical += c;
     }
     std::string bytes;
-    const is::Unmappable lost = Converter().AppendVisual(logical, bytes);
+    const is::Unmappable lost = Converter().appendVisual(logical, bytes);
     if (lost.count > logical.size() || (lost.count > 0 && lost.first >= logical.size()))
         Fail("the characters with no form miscounted", bytes, lost.first);
     Lines(bytes);

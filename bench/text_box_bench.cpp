@@ -15,7 +15,8 @@
 // The window cases run on an X server, so that a frame is what a user sees:
 // painted through the event loop, scroll bars and all, flushed to the server
 // and waited for with a round trip. With no DISPLAY the bench starts an Xvfb
-// of its own, large enough for a 3840x2160 window.
+// of its own, large enough for a 3840x2160 window. Beside each screen, the
+// floor of a frame: a window that only fills its whole area, flushed alike.
 //
 // Floors: "read+memchr" reads into malloc'ed memory and calls memchr once a
 // line (the floor of old); "read+count" reads in 2 MiB pieces into a 2 MiB
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -447,6 +449,39 @@ int secondOpenChild(const std::string& path)
     return 0;
 }
 
+// The floor of a frame: a window of the same size that fills all of itself
+// in a colour of its own each time, painted and flushed the same way.
+class FillWindow : public QWidget {
+public:
+    FillWindow() { setAttribute(Qt::WA_OpaquePaintEvent); }
+    int frames = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), frames++ % 2 ? Qt::white : Qt::lightGray);
+    }
+};
+
+int frameFloorChild(int width, int height)
+{
+    FillWindow window;
+    window.resize(width, height);
+    PaintWatch frame(&window);
+    showAndSettle(window, frame);
+    std::vector<double> fills;
+    for (int i = 0; i < 31; ++i) {
+        const auto t = std::chrono::steady_clock::now();
+        window.update();
+        if (!nextFrame(frame)) return 1;
+        fills.push_back(seconds(t));
+    }
+    const Stats f = statsOf(fills);
+    std::printf("fill=%.6f fillmax=%.6f\n", f.median, f.worst);
+    return 0;
+}
+
 int plainTextEditChild(const std::string& path, int width, int height)
 {
     QPlainTextEdit edit;
@@ -636,6 +671,7 @@ int child(int argc, char** argv)
     if (subject == "textbox") return textBoxChild(file, width, height);
     if (subject == "secondopen") return secondOpenChild(file);
     if (subject == "plaintextedit") return plainTextEditChild(file, width, height);
+    if (subject == "framefloor") return frameFloorChild(width, height);
     return 2;
 }
 
@@ -752,13 +788,17 @@ int main(int argc, char** argv)
             const std::string name = std::string(s.name) + (std::strstr(fileName, "dense") ? " dense" : " sparse");
             if (!wanted(name, false)) continue;
             if (!std::exchange(header, true))
-                std::printf("\n%-30s %7s %7s %7s %7s %7s %7s %7s\n", "screen (ms)", "first", "jump", "max", "page",
-                            "max", "screen", "max");
+                std::printf("\n%-30s %7s %7s %7s %7s %7s %7s %7s %7s\n", "screen (ms)", "first", "jump", "max", "page",
+                            "max", "screen", "max", "floor");
             const Case* c = nullptr;
             for (const Case& k : kCases)
                 if (std::strcmp(k.name, fileName) == 0) c = &k;
             const QString file = fileOf(*c);
             const Result r = bestOf(runs, self, {"textbox", file, QString::number(s.width), QString::number(s.height)});
+            const Result floor = r.empty() ? Result{}
+                                           : bestOf(runs, self,
+                                                    {"framefloor", "-", QString::number(int(get(r, "width"))),
+                                                     QString::number(int(get(r, "height")))});
             if (r.empty()) {
                 std::printf("%-30s failed\n", name.c_str());
                 ++targets.missed;
@@ -767,9 +807,10 @@ int main(int argc, char** argv)
             // The viewport the cases painted, in pixels.
             const std::string shown = name + " (" + std::to_string(int(get(r, "width"))) + "x" +
                                       std::to_string(int(get(r, "height"))) + ")";
-            std::printf("%-30s %7s %7s %7s %7s %7s %7s %7s\n", shown.c_str(), ms(get(r, "open") - get(r, "read")).c_str(),
-                        ms(get(r, "jump")).c_str(), ms(get(r, "jumpmax")).c_str(), ms(get(r, "page")).c_str(),
-                        ms(get(r, "pagemax")).c_str(), ms(get(r, "screen")).c_str(), ms(get(r, "screenmax")).c_str());
+            std::printf("%-30s %7s %7s %7s %7s %7s %7s %7s %7s\n", shown.c_str(),
+                        ms(get(r, "open") - get(r, "read")).c_str(), ms(get(r, "jump")).c_str(),
+                        ms(get(r, "jumpmax")).c_str(), ms(get(r, "page")).c_str(), ms(get(r, "pagemax")).c_str(),
+                        ms(get(r, "screen")).c_str(), ms(get(r, "screenmax")).c_str(), ms(get(floor, "fill")).c_str());
             if (name == "1920x1080 dense")
                 for (const char* what : {"jump", "page", "screen"}) {
                     targets.check(name + ": " + what + " median under 8 ms", get(r, what) * 1e3, 8, "ms");

@@ -1,11 +1,8 @@
 #include "platform/qt/iran_system_font.h"
 
 #include <QFile>
-#include <QGlyphRun>
-#include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
-#include <algorithm>
 #include <vector>
 
 #include "platform/runtime/iran_system.h"
@@ -23,13 +20,11 @@ quint32 glyphFor(const QRawFont& raw, char32_t codePoint)
     return glyphs.isEmpty() ? 0 : glyphs.front();
 }
 
-// Outlines at one size and weight, shared by every text box that uses them:
-// the rasterised glyphs live with them, and are warmed once.
+// Outlines at one size and weight, shared by every text box that uses them.
 struct SharedOutlines {
     bool bold;
     qreal pixels;
     QRawFont raw;
-    QList<QImage::Format> warmed;
 };
 
 std::vector<SharedOutlines>& sharedOutlines()
@@ -45,7 +40,7 @@ QRawFont iranSystemAt(bool bold, qreal pixels)
         if (s.bold == bold && s.pixels == pixels) return s.raw;
     // A few sizes are kept; a text box that still uses an older one keeps it.
     if (cache.size() >= 8) cache.erase(cache.begin());
-    cache.push_back({bold, pixels, QRawFont(IranSystemOutlines(bold), pixels, QFont::PreferNoHinting), {}});
+    cache.push_back({bold, pixels, QRawFont(IranSystemOutlines(bold), pixels, QFont::PreferNoHinting)});
     return cache.back().raw;
 }
 
@@ -110,55 +105,6 @@ CellFont::CellFont(const QFont& font, qreal dpi)
         boxScale_ = (lineHeight_ + 1) / bar.height();
         boxTop_ = bar.top();
     }
-}
-
-int WarmGlyphCache(const CellFont& font, QImage::Format format, int from, int count)
-{
-    SharedOutlines* shared = nullptr;
-    for (SharedOutlines& s : sharedOutlines())
-        if (s.raw == font.raw()) shared = &s;
-    if (shared && shared->warmed.contains(format)) return -1;
-
-    // Text and box drawing, each as a paint draws it: box drawing goes
-    // through its own stretch, and glyphs are cached for each transform.
-    QList<quint32> text, boxes;
-    for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<unsigned char>(b);
-        QList<quint32>& into = font.isIranSystem() && iransystem::IsBoxDrawing(byte) ? boxes : text;
-        for (int form = 0; form < 4; ++form) {
-            const quint32 g = font.glyph(byte, iransystem::JoiningForm(form));
-            if (g != 0 && !into.contains(g)) into.append(g);
-        }
-    }
-    const int total = int(text.size() + boxes.size());
-    const int to = std::min(total, from + count);
-    if (to >= total && shared) shared->warmed.append(format);
-
-    QImage scratch(64, 64, format);
-    QPainter p(&scratch);
-    const auto draw = [&](const QList<quint32>& glyphs) {
-        // In one run, at each quarter pixel, and just short of a whole one:
-        // the rasteriser keeps a glyph per sub-pixel step, and the last
-        // 1/64 of a pixel takes a step of its own.
-        QList<quint32> all;
-        QList<QPointF> at;
-        for (const qreal phase : {0.0, 0.25, 0.5, 0.75, 63 / 64.0})
-            for (quint32 g : glyphs) {
-                all.append(g);
-                at.append(QPointF(8 + phase, 32));
-            }
-        if (all.isEmpty()) return;
-        QGlyphRun run;
-        run.setRawFont(font.raw());
-        run.setGlyphIndexes(all);
-        run.setPositions(at);
-        p.drawGlyphRun(QPointF(), run);
-    };
-    const int textCount = int(text.size());
-    draw(text.mid(std::min(from, textCount), std::max(0, std::min(to, textCount) - from)));
-    p.scale(1, font.boxScale());
-    draw(boxes.mid(std::max(0, from - textCount), std::max(0, to - std::max(from, textCount))));
-    return to >= total ? -1 : to;
 }
 
 }  // namespace rt::qt

@@ -8,7 +8,6 @@
 // 0 would draw it: byte n as character n, control bytes as the code page 437
 // symbols.
 #include <QFont>
-#include <QImage>
 #include <QRawFont>
 #include <array>
 
@@ -63,13 +62,6 @@ private:
     qreal boxScale_ = 1;
     qreal boxTop_ = 0;
 };
-
-// Draws glyphs of `font` once at each sub-pixel position, so that a later
-// paint finds them rasterised already: `count` glyphs from the `from`th on,
-// a slice at a time, so that the window stays responsive meanwhile.
-// Returns where the next slice starts, or -1 when every glyph is warm (at
-// once when another text box has warmed the same shared outlines).
-int WarmGlyphCache(const CellFont& font, QImage::Format format, int from, int count);
 
 // The rasterised outlines are shared by the text boxes that use them; the
 // last text box to go lets them go, while the application still runs.

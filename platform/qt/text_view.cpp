@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -21,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/qt/cell_painter.h"
 #include "platform/qt/iran_system_font.h"
 #include "platform/runtime/error.h"
 
@@ -73,89 +73,6 @@ private:
 // Text boxes alive: the last one to go releases the shared outlines.
 int liveViews = 0;
 
-// Glyphs of one run, with their positions.
-struct Run {
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    Run()
-    {
-        glyphs.reserve(8192);
-        positions.reserve(8192);
-    }
-    void add(quint32 g, QPointF at)
-    {
-        glyphs.append(g);
-        positions.append(at);
-    }
-};
-
-// What the rows in view draw: every line's text in one run, its box drawing
-// in another (stretched to the line's height), and the underline and
-// strike-out strokes.
-struct Runs {
-    Run text, box;
-    QList<QRectF> strokes;
-};
-
-// Line `l`'s glyphs and strokes into `runs`, where `at` places them; its
-// first cell is at column `start`.
-void layOutRow(const TextDocument& doc, const CellFont& f, const TextLayout& at, const Line& l, Cells start,
-               Runs& runs)
-{
-    const CellSpan painted = at.paintedColumns();
-    if (painted.to <= start) return;
-    const qreal y = at.y(l.number);
-    const qreal baseline = y + f.baseline();
-    const qreal boxY = (y - 0.5) / f.boxScale() - f.boxTop();
-    const qreal lean = f.lean();
-    LineCells cells(doc, l, painted.from > start ? painted.from - start : 0, f.characterSet());
-    const Cells to = painted.to - start;
-    const Cells first = cells.column();
-    for (Cell c; cells.column() < to && cells.next(c);) {
-        if (c.kind == CellKind::Blank) continue;
-        const quint32 g = f.glyph(c.byte, c.form);
-        const qreal x = at.x(start + c.column);
-        if (c.kind == CellKind::Box) runs.box.add(g, QPointF(x, boxY));
-        else runs.text.add(g, QPointF(x + lean * baseline, baseline));
-    }
-    const Cells end = cells.column();
-    if ((f.underline() || f.strikeOut()) && end > first) {
-        const qreal thick = std::max<qreal>(1, f.raw().lineThickness());
-        const qreal x = at.x(start + first), width = at.x(start + end) - at.x(start + first);
-        if (f.underline()) runs.strokes.append(QRectF(x, baseline + f.raw().underlinePosition(), width, thick));
-        if (f.strikeOut()) runs.strokes.append(QRectF(x, baseline - f.raw().xHeight() / 2, width, thick));
-    }
-}
-
-void drawRun(QPainter& p, const CellFont& f, const Run& r)
-{
-    QGlyphRun run;
-    run.setRawFont(f.raw());
-    run.setGlyphIndexes(r.glyphs);
-    run.setPositions(r.positions);
-    p.drawGlyphRun(QPointF(0, 0), run);
-}
-
-void drawRuns(QPainter& p, const CellFont& f, const Runs& runs, const QColor& color)
-{
-    p.setPen(color);
-    if (!runs.text.glyphs.isEmpty()) {
-        const qreal lean = f.lean();
-        p.save();
-        if (lean != 0) p.shear(-lean, 0);
-        drawRun(p, f, runs.text);
-        p.restore();
-    }
-    if (!runs.box.glyphs.isEmpty()) {
-        // Stretched to the line's full height, so frames meet line to line.
-        p.save();
-        p.scale(1, f.boxScale());
-        drawRun(p, f, runs.box);
-        p.restore();
-    }
-    for (const QRectF& s : runs.strokes) p.fillRect(s, color);
-}
-
 enum class Zoom : std::uint8_t { None, In, Out, Reset };
 
 // Ctrl with plus (or =, on the same key without Shift), minus or 0, from
@@ -177,7 +94,7 @@ QRectF toQt(const PixelRect& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
 }  // namespace
 
-TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
+TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), painter_(std::make_unique<CellPainter>())
 {
     ++liveViews;
     selection_.setPlacement(placement_);
@@ -343,7 +260,7 @@ void TextView::updateFont()
     QFont shown = font();
     if (zoomedTo_ > 0) shown.setPointSizeF(zoomedTo_);
     font_ = std::make_unique<CellFont>(shown, logicalDpiY() > 0 ? logicalDpiY() : 96);
-    warmFormat_ = warmFrom_ = 0;
+    warmStarted_ = false;
     horizontalScrollBar()->setSingleStep(1);
 }
 
@@ -438,22 +355,13 @@ void TextView::selectionChanged()
 
 // Rasterising every glyph takes longer than a frame: it waits for the first
 // frame and then goes on a slice at a time between events, so the window
-// appears and answers at once, and a file opened later paints with every
-// glyph rasterised already.
+// appears and answers at once, and a file opened later paints with its
+// glyphs rasterised already.
 void TextView::warmGlyphs()
 {
-    constexpr QImage::Format kFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
-    constexpr int kGlyphsASlice = 24;
+    constexpr int kTilesASlice = 64;
     warmScheduled_ = false;
-    if (warmFormat_ >= int(std::size(kFormats))) return;
-    const int next = WarmGlyphCache(*font_, kFormats[warmFormat_], warmFrom_, kGlyphsASlice);
-    if (next >= 0) {
-        warmFrom_ = next;
-    } else {
-        ++warmFormat_;
-        warmFrom_ = 0;
-    }
-    if (warmFormat_ < int(std::size(kFormats))) {
+    if (painter_->warm(*font_, viewport()->devicePixelRatioF(), kTilesASlice)) {
         warmScheduled_ = true;
         QTimer::singleShot(0, this, &TextView::warmGlyphs);
     }
@@ -483,50 +391,24 @@ void TextView::changeEvent(QEvent* e)
 
 void TextView::paintEvent(QPaintEvent*)
 {
-    if (!warmScheduled_ && warmFormat_ == 0 && warmFrom_ == 0) {
-        warmScheduled_ = true;
+    if (!warmStarted_) {
+        warmStarted_ = warmScheduled_ = true;
         QTimer::singleShot(0, this, &TextView::warmGlyphs);
     }
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), palette().base());
-    if (scroll_.top >= doc_.lineCount()) return;
-
-    const TextLayout at = layout();
-    const int lineHeight = at.lineHeight;
-    const std::uint64_t rows = at.rowsInView();
-    const ByteOffset selFrom = selectionStart(), selTo = selectionEnd();
-    const LineNumber caretLine = hasFocus() ? doc_.lineAt(caret()).number : LineNumber{~std::uint64_t(0)};
-
-    Runs runs;
-    QRegion selected;
-    qreal caretX = -1, caretY = 0;
-    Line l = doc_.line(LineNumber{scroll_.top});
-    for (std::uint64_t r = 0; r < rows; ++r) {
-        const qreal y = at.y(l.number);
-        // The selection behind the text.
-        const Cells start = at.start(doc_, l);
-        if (const auto span = CellsOfRange(doc_, l, selFrom, selTo)) {
-            const QRectF rect(QPointF(at.x(start + span->from), y), QPointF(at.x(start + span->to), y + lineHeight));
-            p.fillRect(rect, palette().highlight());
-            selected += rect.toAlignedRect();
-        }
-        layOutRow(doc_, *font_, at, l, start, runs);
-        if (l.number == caretLine) {
-            caretX = at.x(start + doc_.columnOf(l, caret()));
-            caretY = y;
-        }
-        if (l.number.value + 1 >= doc_.lineCount()) break;
-        l = doc_.nextLine(l);
-    }
-
-    drawRuns(p, *font_, runs, palette().color(QPalette::Text));
-    if (!selected.isEmpty()) {
-        p.save();
-        p.setClipRegion(selected);
-        drawRuns(p, *font_, runs, palette().color(QPalette::HighlightedText));
-        p.restore();
-    }
-    if (caretX >= 0) p.fillRect(QRectF(caretX, caretY, 1, lineHeight), palette().color(QPalette::Text));
+    std::optional<ByteOffset> caret;
+    if (hasFocus()) caret = this->caret();
+    const TextScene scene{doc_,
+                          *font_,
+                          layout(),
+                          selectionStart(),
+                          selectionEnd(),
+                          caret,
+                          palette().base(),
+                          palette().highlight(),
+                          palette().color(QPalette::Text),
+                          palette().color(QPalette::HighlightedText)};
+    painter_->paint(p, scene);
 }
 
 // ---- keys and mouse ----

@@ -1,7 +1,8 @@
 #pragma once
 // The text box's view: a read-only, multi-line, unwrapped view of a
-// TextDocument with both scroll bars. It paints only the lines in view, as
-// glyph runs of its CellFont, so a gigabyte opens and scrolls like a letter.
+// TextDocument with both scroll bars. It paints only the lines in view, in
+// its CellFont, through a CellPainter, so a gigabyte opens and scrolls like
+// a letter.
 // The user scrolls, selects and copies; nothing changes the text but a new
 // assignment.
 #include <QAbstractScrollArea>
@@ -21,6 +22,7 @@ class QMenu;
 namespace rt::qt {
 
 class CellFont;
+class CellPainter;
 
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
@@ -132,6 +134,7 @@ private:
     TextDocument doc_;
     TextSelection selection_{doc_};
     std::unique_ptr<CellFont> font_;
+    std::unique_ptr<CellPainter> painter_;
     ScrollPosition scroll_;
     Placement placement_ = Placement::Reading;
     Direction textDirection_ = Direction::LeftToRight;
@@ -145,10 +148,8 @@ private:
     std::uint64_t rowScale_ = 1, columnScale_ = 1;
     bool syncing_ = false;
     bool dragging_ = false;
-    // The glyph warm-up, after the first frame: a slice at a time, the
-    // formats a paint may draw into in turn.
-    int warmFormat_ = 0, warmFrom_ = 0;
-    bool warmScheduled_ = false;
+    // The glyph warm-up, after the first frame: a slice at a time.
+    bool warmStarted_ = false, warmScheduled_ = false;
 };
 
 }  // namespace rt::qt

@@ -79,8 +79,16 @@ struct Hot {
     std::uint8_t join;
 };
 
+// What ToVisual asks of a character, per BMP code point.
+enum : std::uint8_t {
+    kLayoutControl = 1,  // invisible, only steers the layout: consumed
+    kNeedsBidi = 2,      // right-to-left, an Arabic-Indic digit, or a layout control
+};
+
 struct Tables {
     std::array<CellInfo, 256> cell;
+    std::vector<std::uint8_t> kind;   // per BMP code point
+    std::vector<char16_t> mirrorOf;   // per BMP code point
     std::array<Hot, 256> hot;
     std::vector<std::int16_t> byteOf;  // per BMP code point: its byte, -1 for none
 };
@@ -237,6 +245,17 @@ Tables buildTables()
             to[c.base[0]] = std::int16_t(b);
         }
     }
+    t.kind.assign(0x10000, 0);
+    t.mirrorOf.resize(0x10000);
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+        const bool control = u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL) || u_hasBinaryProperty(c, UCHAR_JOIN_CONTROL) ||
+                             c == 0xFEFF;
+        const UCharDirection d = u_charDirection(c);
+        std::uint8_t k = control ? kLayoutControl | kNeedsBidi : 0;
+        if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC || d == U_ARABIC_NUMBER) k |= kNeedsBidi;
+        t.kind[std::size_t(c)] = k;
+        t.mirrorOf[std::size_t(c)] = char16_t(u_charMirror(c));
+    }
     return t;
 }
 
@@ -256,11 +275,6 @@ char16_t persianLetter(char16_t c)
     }
 }
 
-// Invisible characters that only steer the layout: consumed, not converted.
-bool isLayoutControl(UChar32 c)
-{
-    return u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL) || u_hasBinaryProperty(c, UCHAR_JOIN_CONTROL) || c == 0xFEFF;
-}
 
 }  // namespace
 
@@ -838,7 +852,7 @@ Unmappable UnicodeConverter::appendVisual(std::u16string_view line, std::string&
         } else if (c == 0x7F) {
             w = kHouse;
         } else if (c <= 0xFFFF && !U16_IS_SURROGATE(c)) {
-            if (isLayoutControl(c)) {
+            if (t.kind[std::size_t(c)] & kLayoutControl) {
                 text += char16_t(c);
                 at_.push_back(index);
                 bidi = true;
@@ -866,8 +880,7 @@ Unmappable UnicodeConverter::appendVisual(std::u16string_view line, std::string&
         }
         const std::int16_t b = t.byteOf[w];
         if (b == kTwoBytes || (b >= 0 && t.cell[std::size_t(b)].letter)) rightToLeft = true;
-        const UCharDirection d = u_charDirection(w);
-        if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) bidi = true;
+        if (t.kind[w] & kNeedsBidi) bidi = true;
         text += w;
         at_.push_back(index);
     }
@@ -878,7 +891,8 @@ Unmappable UnicodeConverter::appendVisual(std::u16string_view line, std::string&
     bare.clear();
     map_.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (u_hasBinaryProperty(text[i], UCHAR_BIDI_CONTROL) || text[i] == 0xFEFF) continue;
+        const char16_t c = text[i];
+        if ((t.kind[c] & kLayoutControl) && c != kZwnj && c != kZwj) continue;
         bare += text[i];
         map_.push_back(int(i));
     }
@@ -896,7 +910,7 @@ Unmappable UnicodeConverter::appendVisual(std::u16string_view line, std::string&
         std::size_t k = 0, o = 0;
         for (; k < bare.size() && o < std::size_t(m); ++k, ++o) {
             const char16_t c = s[o];
-            if (!isLayoutControl(bare[k])) shaped[std::size_t(map_[k])] = c;
+            if (!(t.kind[bare[k]] & kLayoutControl)) shaped[std::size_t(map_[k])] = c;
             if (c >= 0xFEF5 && c <= 0xFEFC && bare[k] == 0x0644) ++k;  // the alef went into the ligature
         }
         if (k != bare.size() || o != std::size_t(m)) throw std::runtime_error("ICU shaped a line unexpectedly");
@@ -925,14 +939,18 @@ Unmappable UnicodeConverter::appendVisual(std::u16string_view line, std::string&
     ubidi_setPara(forward_.get(), text.data(), int32_t(text.size()), rightToLeft ? 1 : 0, nullptr, &error);
     std::vector<int>& visual = map_;
     visual.resize(text.size());
-    if (U_SUCCESS(error) && !text.empty()) ubidi_getVisualMap(forward_.get(), visual.data(), &error);
+    const UBiDiLevel* levels = nullptr;
+    if (U_SUCCESS(error) && !text.empty()) {
+        ubidi_getVisualMap(forward_.get(), visual.data(), &error);
+        levels = ubidi_getLevels(forward_.get(), &error);
+    }
     if (U_FAILURE(error)) throw std::runtime_error("ICU cannot lay out a line");
     for (std::size_t k = 0; k < text.size(); ++k) {
         const int j = visual[k];
         char16_t c = shaped[std::size_t(j)];
         if (!c) continue;
-        const bool odd = ubidi_getLevelAt(forward_.get(), j) & 1;
-        if (odd) c = char16_t(u_charMirror(c));
+        const bool odd = levels[j] & 1;
+        if (odd) c = t.mirrorOf[c];
         put(std::size_t(j), c, odd);
     }
     return unmappable;

@@ -153,6 +153,7 @@ struct VisualCase {
 const VisualCase kTexts[] = {
     {"Arabic yeh and kaf take the Persian bytes", u"يك", "\xED\xFE"sv, 0, 0},
     {"Arabic-Indic digits take the Persian ones", u"سال ٣", "\x83 \xF1\x91\xA8"sv, 0, 0},
+    {"Arabic-Indic numbers apart are laid out from the right", u"١ ٢", "\x82 \x81"sv, 0, 0},
     {"lam with alef madda is drawn as its two letters", u"لآ", "\x8D\xF3"sv, 0, 0},
     {"layout controls leave nothing behind", u"\uFEFF\u200Eسلام\u200F", "\xF4\xF2\xA8"sv, 0, 0},
     {"a mark between two letters does not part them", u"ب\u200Eب", "\x92\x93"sv, 0, 0},

@@ -2,6 +2,7 @@
 // messages and the files it leaves.
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +291,48 @@ TEST_F(Converter, AnOverlongLineIsRefused)
     EXPECT_NE(r.err.find("line 1 of standard input is longer than 1 MiB"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(path("out")));
     expectNothingLeftBehind();
+}
+
+TEST_F(Converter, ShowsItsProgressOnATerminalOnceASecondHasPassed)
+{
+    int feed[2];
+    ASSERT_EQ(pipe(feed), 0);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Standard error is the terminal; the text comes from the pipe.
+        dup2(feed[0], 0);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(feed[0]);
+        close(feed[1]);
+        execl(ZV_CONVERT_BINARY, ZV_CONVERT_BINARY, "--to-unicode", "-", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(feed[0]);
+    ASSERT_EQ(::write(feed[1], "\xF4\xF2\xA8\n", 4), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    ASSERT_EQ(::write(feed[1], "\xF4\xF2\xA8\n", 4), 4);
+    close(feed[1]);
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{terminal, POLLIN, 0};
+        if (poll(&fd, 1, 1000) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n <= 0) break;  // the program ended: EIO
+        shown.append(buffer, std::size_t(n));
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // A size it cannot know (a pipe) is shown as what has been read; the
+    // line is cleared when the conversion is done.
+    EXPECT_NE(shown.find("\rzarvelin-convert: 0 MiB"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << shown;
 }
 
 TEST_F(Converter, HelpShowsBothDirections)

@@ -19,7 +19,10 @@
 //   a letter is drawn joined towards a neighbour that does not join it;
 // - U+200E or U+200F only where the layout needs them: before a run that
 //   would not keep its order otherwise, and at the start of a line whose
-//   first strong character would make an editor guess the wrong direction;
+//   first strong character would make an editor guess the wrong direction
+//   (a line that neither our order nor ICU's inverse one lays out right,
+//   rare, with stray closing brackets in a Latin run, is written as an
+//   explicit override);
 // - control bytes as the code page 437 symbols the text box shows for them
 //   (TAB stays TAB), NUL as U+2400 SYMBOL FOR NULL, so no byte is lost and
 //   no raw control (an ESC) reaches a terminal or a clipboard;

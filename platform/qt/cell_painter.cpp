@@ -536,6 +536,9 @@ void paintTiles(QPainter& p, const TextScene& s, TileAtlas& atlas, const Target&
         const qreal bottom = b < rows.size() ? top + at.lineHeight : std::max<qreal>(top, at.height);
         if (bottom <= top) continue;
         p.fillRect(QRectF(0, top, at.width, bottom - top), s.base);
+        if (s.marks)
+            for (const QRectF& m : *s.marks)
+                if (m.top() >= top && m.top() < bottom) p.fillRect(m, s.mark);
         if (b < rows.size() && rows[b].selection) p.fillRect(*rows[b].selection, s.highlight);
         const QRect band(QPoint(screen.image->width() * -1, pixelRow(top, screen)),
                          QPoint(2 * screen.image->width(), pixelRow(bottom, screen) - 1));
@@ -608,8 +611,10 @@ PaintMethod CellPainter::paint(QPainter& p, const TextScene& s, PaintMethod meth
     if (tiles) {
         paintTiles(p, s, atlasFor(s.font, screen.dpr), screen, rows, placed);
     } else {
-        // The selection behind the text.
+        // The marks and the selection behind the text.
         p.fillRect(QRect(0, 0, at.width, at.height), s.base);
+        if (s.marks)
+            for (const QRectF& m : *s.marks) p.fillRect(m, s.mark);
         for (const Row& row : rows)
             if (row.selection) p.fillRect(*row.selection, s.highlight);
         drawRuns(p, s.font, runs, s.text);

@@ -7,13 +7,15 @@
 // the image the viewport paints into. Anywhere else (a printer, a PDF, a
 // painter that rotates or shears) the rows are drawn as glyph runs. Both
 // draw the same thing: every byte in its cell, box drawing stretched to the
-// line's height, overhanging glyphs whole, the selection behind the text
-// and the caret.
+// line's height, overhanging glyphs whole, the marks and the selection
+// behind the text, and the caret.
 #include <QBrush>
 #include <QColor>
+#include <QRectF>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/runtime/text_document.h"
 #include "platform/runtime/text_layout.h"
@@ -34,6 +36,9 @@ struct TextScene {
     std::optional<ByteOffset> caret;  // where it is shown
     QBrush base, highlight;
     QColor text, highlightedText;
+    // Behind the text and under the selection: the matches of a search.
+    const std::vector<QRectF>* marks = nullptr;
+    QBrush mark = QBrush();
 };
 
 enum class PaintMethod : std::uint8_t {

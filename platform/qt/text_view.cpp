@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "platform/qt/cell_painter.h"
+#include "platform/qt/find_bar.h"
 #include "platform/qt/iran_system_font.h"
 #include "platform/runtime/error.h"
 
@@ -91,6 +92,24 @@ Zoom zoomOf(const QKeyEvent* k)
 }
 
 QRectF toQt(const PixelRect& r) { return QRectF(r.x, r.y, r.width, r.height); }
+
+// The text box's own find keys: Ctrl+F, F3 and Shift+F3; and / with no
+// modifier, which only opens the bar from the text itself.
+enum class FindKey : std::uint8_t { None, Open, Slash, Next, Previous };
+
+FindKey findKeyOf(const QKeyEvent* k)
+{
+    if (k->matches(QKeySequence::Find)) return FindKey::Open;
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (k->key() == Qt::Key_F3 && mods == Qt::NoModifier) return FindKey::Next;
+    if (k->key() == Qt::Key_F3 && mods == Qt::ShiftModifier) return FindKey::Previous;
+    if (k->text() == QLatin1String("/") && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return FindKey::Slash;
+    return FindKey::None;
+}
+
+// Behind the text of every match in view but the selected one.
+const QColor kMarkColor(255, 214, 92);
 
 }  // namespace
 
@@ -163,6 +182,7 @@ void TextView::replaceDocument(TextDocument&& doc)
     // The caret starts where the view opens, so the first key moves from
     // what is in view rather than scrolling to the far edge.
     if (edge() == Edge::Right) selection_.moveTo(doc_.line(LineNumber{0}).end, Anchor::Move);
+    if (findBar_) findBar_->textReplaced();
     updateScrollBars();
     viewport()->update();
 }
@@ -233,6 +253,8 @@ QMenu* TextView::createContextMenu()
     QAction* all = menu->addAction(tr("Select &All"), this, [this] { selectAll(); });
     all->setShortcut(QKeySequence::SelectAll);
     all->setEnabled(doc_.size() > 0);
+    QAction* find = menu->addAction(tr("&Find…"), this, [this] { openFind(); });
+    find->setShortcut(QKeySequence::Find);
     menu->addSeparator();
     QAction* reading = menu->addAction(tr("&Right to Left Reading Order"));
     reading->setCheckable(true);
@@ -240,6 +262,84 @@ QMenu* TextView::createContextMenu()
     connect(reading, &QAction::toggled, this,
             [this](bool on) { setPlacement(on ? Placement::Reading : Placement::Grid); });
     return menu;
+}
+
+// ---- find ----
+
+FindBar* TextView::findBar()
+{
+    if (!findBar_) findBar_ = new FindBar(this);
+    return findBar_;
+}
+
+void TextView::openFind() { findBar()->open(); }
+
+void TextView::findBarShown(bool shown)
+{
+    setViewportMargins(0, 0, 0, shown ? findBar_->sizeHint().height() : 0);
+    layOutFindBar();
+}
+
+void TextView::layOutFindBar()
+{
+    if (!findBar_ || findBar_->isHidden()) return;
+    // In the room below the text, above the horizontal scroll bar.
+    const QRect v = viewport()->geometry();
+    findBar_->setGeometry(v.left(), v.bottom() + 1, v.width(), findBar_->sizeHint().height());
+}
+
+void TextView::showMatch(ByteOffset begin, ByteOffset end)
+{
+    const Line l = doc_.lineAt(begin);
+    const bool fromRight = placement_ == Placement::Reading && LineDirection(doc_, l) == Direction::RightToLeft;
+    const ByteOffset caret = fromRight ? begin : end, anchor = fromRight ? end : begin;
+    selection_.set(anchor, caret);
+    TextLayout at = layout();
+    if (l.number.value < at.scroll.top || l.number.value >= at.scroll.top + at.fullRows()) {
+        const std::uint64_t half = at.fullRows() / 2;
+        at.scroll.top = l.number.value > half ? l.number.value - half : 0;
+    }
+    // Both ends in view when the match fits, its reading start first.
+    at.scroll = at.showing(doc_, l.number, doc_.columnOf(l, anchor));
+    scrollTo(at.showing(doc_, l.number, doc_.columnOf(l, caret)));
+    viewport()->update();
+}
+
+void TextView::setMarked(std::u16string_view query)
+{
+    if (FoldForSearch(query).empty()) {
+        if (!marked_) return;
+        marked_.reset();
+    } else if (!marked_ || marked_->folded() != FoldForSearch(query)) {
+        marked_ = std::make_unique<TextSearch>(query);
+    } else {
+        return;
+    }
+    viewport()->update();
+}
+
+const std::vector<QRectF>& TextView::markRects(const TextLayout& at)
+{
+    markRects_.clear();
+    if (!marked_ || at.scroll.top >= doc_.lineCount()) return markRects_;
+    const CellSpan painted = at.paintedColumns();
+    Line l = doc_.line(LineNumber{at.scroll.top});
+    for (std::uint64_t r = 0, rows = at.rowsInView(); r < rows; ++r) {
+        const Cells start = at.start(doc_, l);
+        if (painted.to > start && l.begin != l.end) {
+            // Only the bytes in view are looked at, however long the line.
+            const ByteOffset from = doc_.offsetAt(l, painted.from > start ? painted.from - start : 0);
+            const ByteOffset to = std::min(l.end, ByteOffset{doc_.offsetAt(l, painted.to - start).value + 1});
+            marked_->matchesIn(doc_, l, from, to, marks_);
+            const qreal y = at.y(l.number);
+            for (const TextMatch& m : marks_)
+                markRects_.emplace_back(QPointF(at.x(start + doc_.columnOf(l, m.begin)), y),
+                                        QPointF(at.x(start + doc_.columnOf(l, m.end)), y + at.lineHeight));
+        }
+        if (l.number.value + 1 >= doc_.lineCount()) break;
+        l = doc_.nextLine(l);
+    }
+    return markRects_;
 }
 
 // ---- font and scrolling ----
@@ -370,6 +470,7 @@ void TextView::warmGlyphs()
 void TextView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
+    layOutFindBar();
     TextLayout before = layout();
     before.width = laidOutWidth_;
     scroll_ = layout().keeping(doc_, before);
@@ -407,7 +508,9 @@ void TextView::paintEvent(QPaintEvent*)
                           palette().base(),
                           palette().highlight(),
                           palette().color(QPalette::Text),
-                          palette().color(QPalette::HighlightedText)};
+                          palette().color(QPalette::HighlightedText),
+                          &markRects(layout()),
+                          kMarkColor};
     painter_->paint(p, scene);
 }
 
@@ -418,7 +521,8 @@ bool TextView::event(QEvent* e)
     // Copy and select all are the text box's own, not the window's shortcuts.
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k == QKeySequence::Copy || k == QKeySequence::SelectAll || zoomOf(k) != Zoom::None) {
+        if (k == QKeySequence::Copy || k == QKeySequence::SelectAll || zoomOf(k) != Zoom::None ||
+            findKeyOf(k) != FindKey::None) {
             e->accept();
             return true;
         }
@@ -434,6 +538,17 @@ void TextView::keyPressEvent(QKeyEvent* e)
     }
     if (e == QKeySequence::SelectAll) {
         selectAll();
+        return;
+    }
+    switch (findKeyOf(e)) {
+    case FindKey::Open:
+    case FindKey::Slash: openFind(); return;
+    case FindKey::Next: findBar()->findNext(SearchDirection::Forward); return;
+    case FindKey::Previous: findBar()->findNext(SearchDirection::Backward); return;
+    case FindKey::None: break;
+    }
+    if (e->key() == Qt::Key_Escape && findBar_ && !findBar_->isHidden()) {
+        findBar_->close();
         return;
     }
     switch (zoomOf(e)) {

@@ -11,18 +11,22 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/line_cells.h"
 #include "platform/runtime/text_document.h"
 #include "platform/runtime/text_layout.h"
+#include "platform/runtime/text_search.h"
 #include "platform/runtime/text_selection.h"
 
 class QMenu;
+class QPainter;
 
 namespace rt::qt {
 
 class CellFont;
 class CellPainter;
+class FindBar;
 
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
@@ -86,9 +90,22 @@ public:
     void zoomBy(int steps);
     void resetZoom();
 
-    // The context menu, with Copy, Select All and the choice of placement;
-    // the caller owns it.
+    // The context menu, with Copy, Select All, Find and the choice of
+    // placement; the caller owns it.
     QMenu* createContextMenu();
+
+    // Find: a bar along the bottom edge (Ctrl+F, / or the menu's "Find…"),
+    // find_bar.h. F3 and Shift+F3 go to the next and previous match.
+    void openFind();
+    // The bar, made the first time it is asked for.
+    FindBar* findBar();
+    // Selects [begin, end) of one line and scrolls it into view, a line out
+    // of view to the middle; the caret goes where the match ends in reading.
+    void showMatch(ByteOffset begin, ByteOffset end);
+    // Marks every match of `query` in view (none for an empty one).
+    void setMarked(std::u16string_view query);
+    // The bar is shown or hidden: the text makes room for it.
+    void findBarShown(bool shown);
 
     static constexpr const char* kBytesMimeType = "application/x-iran-system";
 
@@ -130,6 +147,9 @@ private:
     void scrollTo(ScrollPosition to);
     void selectionChanged();
     void warmGlyphs();
+    void layOutFindBar();
+    // Where the matches of the marked query lie in view.
+    const std::vector<QRectF>& markRects(const TextLayout& at);
 
     TextDocument doc_;
     TextSelection selection_{doc_};
@@ -150,6 +170,10 @@ private:
     bool dragging_ = false;
     // The glyph warm-up, after the first frame: a slice at a time.
     bool warmStarted_ = false, warmScheduled_ = false;
+    FindBar* findBar_ = nullptr;
+    std::unique_ptr<TextSearch> marked_;
+    std::vector<TextMatch> marks_;
+    std::vector<QRectF> markRects_;
 };
 
 }  // namespace rt::qt

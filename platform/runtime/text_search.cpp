@@ -679,6 +679,12 @@ TextMatch SearchStartOf(const TextDocument& doc, const Line& l)
     return {at, at};
 }
 
+TextMatch SearchStartBefore(const TextDocument& doc, TextMatch range)
+{
+    const ByteOffset at = readsRightToLeft(doc, doc.lineAt(range.begin)) ? range.end : range.begin;
+    return {at, at};
+}
+
 void TextSearch::matchesIn(const TextDocument& doc, const Line& l, ByteOffset from, ByteOffset to,
                            std::vector<TextMatch>& out)
 {

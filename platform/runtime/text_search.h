@@ -75,6 +75,9 @@ enum class SearchDirection : std::uint8_t { Forward, Backward };
 // search forward from it meets the line's own matches first (its right end,
 // for a line that reads right to left).
 TextMatch SearchStartOf(const TextDocument& doc, const Line& l);
+// An empty range just before `range` in the order of a search: a search
+// forward from it finds `range` first when it is a match.
+TextMatch SearchStartBefore(const TextDocument& doc, TextMatch range);
 
 // Shared between a search and whoever waits for it on another thread.
 struct SearchControl {

@@ -741,7 +741,7 @@ struct Utf8Sink {
 // Writes the logical text, with the joining controls that keep every letter
 // in the form it is drawn in.
 template <class Sink>
-void UnicodeConverter::emit(Sink& sink)
+void UnicodeConverter::write(Sink& sink)
 {
     const Tables& t = tables();
     // Per cell: 1 its glyph reaches out on its left, 2 it is joined on its right.
@@ -803,7 +803,7 @@ std::u16string UnicodeConverter::toLogical(std::string_view line)
     orderLine(line);
     std::u16string out;
     Utf16Sink sink{out};
-    emit(sink);
+    write(sink);
     return out;
 }
 
@@ -813,7 +813,7 @@ std::u16string UnicodeConverter::toLogical(std::string_view line, std::vector<st
     std::u16string out;
     cells.clear();
     Utf16Sink sink{out, &cells, std::int32_t(cells_.data() - line.data())};
-    emit(sink);
+    write(sink);
     return out;
 }
 
@@ -823,7 +823,7 @@ void UnicodeConverter::appendLogicalUtf8(std::string_view line, std::string& out
     const std::size_t room = (direct_ ? cells_.size() : order_.size()) * 13 + 16;
     if (utf8_.size() < room) utf8_.resize(room);
     Utf8Sink sink{utf8_.data()};
-    emit(sink);
+    write(sink);
     out.append(utf8_.data(), std::size_t(sink.p - utf8_.data()));
 }
 

@@ -91,7 +91,8 @@ private:
     void orderByOverride(int paragraphLevel);
     void markFirstStrong();
     template <class Step, class Mark> void walk(Step step, Mark mark);
-    template <class Sink> void emit(Sink& sink);
+    // Not "emit": Qt code includes this header, and Qt makes that word a macro.
+    template <class Sink> void write(Sink& sink);
 
     struct BidiDeleter {
         void operator()(UBiDi* b) const;

@@ -287,12 +287,14 @@ TEST(TextView, ContextMenuCopiesAndSelectsAll)
     QList<QAction*> actions;
     for (QAction* a : empty->actions())
         if (!a->isSeparator()) actions.append(a);
-    ASSERT_EQ(actions.size(), 3);
+    ASSERT_EQ(actions.size(), 4);
     EXPECT_EQ(actions[0]->text(), "&Copy");
     EXPECT_FALSE(actions[0]->isEnabled()) << "nothing selected to copy";
     EXPECT_EQ(actions[1]->text(), "Select &All");
-    EXPECT_EQ(actions[2]->text(), "&Right to Left Reading Order");
-    EXPECT_TRUE(actions[2]->isCheckable() && actions[2]->isChecked());
+    EXPECT_EQ(actions[2]->text(), "&Find…");
+    EXPECT_EQ(actions[2]->shortcut(), QKeySequence(QKeySequence::Find));
+    EXPECT_EQ(actions[3]->text(), "&Right to Left Reading Order");
+    EXPECT_TRUE(actions[3]->isCheckable() && actions[3]->isChecked());
     actions[1]->trigger();
     EXPECT_EQ(view.selectedBytes(), kThreeLines);
 

@@ -18,7 +18,7 @@ constexpr uint32_t kNeverAsked = comdlg::OFN_ENABLEHOOK | comdlg::OFN_ENABLETEMP
 // The filter text with every "|" and ":" turned into a NUL, closed by two
 // NULs. The character count runs in a 16-bit integer, so a text of 32,767
 // characters or more overflows.
-Text FilterList(const Text& filter)
+Text toFilterList(const Text& filter)
 {
     const int16_t count = rt::CInt(static_cast<int64_t>(filter.size()));
     Text list;
@@ -36,7 +36,7 @@ Text FilterList(const Text& filter)
 // a byte buffer of the size the library expects for that capacity. More
 // than `chars` characters leaves a negative count of NULs: an invalid
 // argument (the count is taken no lower than -1, so it cannot overflow).
-std::vector<char> TextBuffer(const Text& text, int32_t chars)
+std::vector<char> textBuffer(const Text& text, int32_t chars)
 {
     const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), std::size_t(chars) + 1));
     const Text padded = text + rt::String(chars - length, u'\0');
@@ -46,13 +46,13 @@ std::vector<char> TextBuffer(const Text& text, int32_t chars)
     return bytes;
 }
 
-Text FromBuffer(const std::vector<char>& bytes)
+Text fromBuffer(const std::vector<char>& bytes)
 {
     return rt::FromAnsi(std::string_view(bytes.data(), bytes.size()));
 }
 
 // An empty text reaches the library as no value at all.
-const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+const char* orNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
 
 // Both dialog operations: fill the record, show the dialog, hand the outcome
 // back under the result convention. The record's texts live here for the
@@ -73,17 +73,17 @@ struct FileDialogCall {
         initialDir = rt::ToAnsi(InitDir);
         defExt = rt::ToAnsi(DefaultExt);
         title = rt::ToAnsi(DlgTitle);
-        ofn.lpstrInitialDir = OrNull(initialDir);
-        ofn.lpstrDefExt = OrNull(defExt);
-        ofn.lpstrTitle = OrNull(title);
-        filterList = FilterList(Filter);
+        ofn.lpstrInitialDir = orNull(initialDir);
+        ofn.lpstrDefExt = orNull(defExt);
+        ofn.lpstrTitle = orNull(title);
+        filterList = toFilterList(Filter);
         filterImage = rt::ToAnsi(filterList);
         ofn.lpstrFilter = filterImage.c_str();
         ofn.nFilterIndex = static_cast<uint32_t>(FilterIndex);
-        file = TextBuffer(fileName, kBufferChars);
+        file = textBuffer(fileName, kBufferChars);
         ofn.lpstrFile = file.data();
         ofn.nMaxFile = kBufferChars;
-        fileTitle = TextBuffer(FileTitle, kBufferChars);
+        fileTitle = textBuffer(FileTitle, kBufferChars);
         ofn.lpstrFileTitle = fileTitle.data();
         ofn.nMaxFileTitle = kBufferChars;
     }
@@ -113,8 +113,8 @@ bool clsCommonDialog::VBGetOpenFileName(ByRef<Text> fileName, ByRef<Text> FileTi
 
     APIReturnValue = comdlg::Library().GetOpenFileNameA(&call.ofn);
     if (APIReturnValue == 1) {
-        *fileName = TrimAtNul(FromBuffer(call.file));
-        *FileTitle = TrimAtNul(FromBuffer(call.fileTitle));
+        *fileName = TrimAtNul(fromBuffer(call.file));
+        *FileTitle = TrimAtNul(fromBuffer(call.fileTitle));
         *flags = static_cast<int32_t>(call.ofn.Flags);
         *FilterIndex = static_cast<int32_t>(call.ofn.nFilterIndex);
         *Filter = FilterPairAt(call.filterList, static_cast<int32_t>(call.ofn.nFilterIndex));
@@ -147,8 +147,8 @@ bool clsCommonDialog::VBGetSaveFileName(ByRef<Text> fileName, ByRef<Text> FileTi
 
     APIReturnValue = comdlg::Library().GetSaveFileNameA(&call.ofn);
     if (APIReturnValue == 1) {
-        *fileName = TrimAtNul(FromBuffer(call.file));
-        *FileTitle = TrimAtNul(FromBuffer(call.fileTitle));
+        *fileName = TrimAtNul(fromBuffer(call.file));
+        *FileTitle = TrimAtNul(fromBuffer(call.fileTitle));
         *flags = static_cast<int32_t>(call.ofn.Flags);
         *FilterIndex = static_cast<int32_t>(call.ofn.nFilterIndex);
         *Filter = FilterPairAt(call.filterList, static_cast<int32_t>(call.ofn.nFilterIndex));
@@ -165,11 +165,11 @@ bool clsCommonDialog::VBGetSaveFileName(ByRef<Text> fileName, ByRef<Text> FileTi
 
 clsCommonDialog::Text clsCommonDialog::VBGetFileTitle(ByRef<Text> sFIle)
 {
-    std::vector<char> title = TextBuffer(Text(), kBufferChars);
+    std::vector<char> title = textBuffer(Text(), kBufferChars);
     const std::string path = rt::ToAnsi(*sFIle);
-    const int16_t result = comdlg::Library().GetFileTitleA(OrNull(path), title.data(), kBufferChars);
+    const int16_t result = comdlg::Library().GetFileTitleA(orNull(path), title.data(), kBufferChars);
     if (result != 0) return Text();
-    return TrimAtNul(FromBuffer(title));
+    return TrimAtNul(fromBuffer(title));
 }
 
 clsCommonDialog::Text clsCommonDialog::TrimAtNul(Text s)

@@ -22,7 +22,7 @@ Table& table()
 // A printer is a paint device and must not outlive the application (a
 // static table would end after it): the contexts that callers kept end
 // while the application closes.
-void EndAllPrinterDCs() { table().clear(); }
+void endAllPrinterDCs() { table().clear(); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ HDC CreatePrinterDC(std::unique_ptr<QPrinter> printer)
     // cannot name a newer printer.
     static HDC next = 0x20000;
     static const bool endsWithTheApplication = [] {
-        qAddPostRoutine(EndAllPrinterDCs);
+        qAddPostRoutine(endAllPrinterDCs);
         return true;
     }();
     (void)endsWithTheApplication;

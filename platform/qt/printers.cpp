@@ -18,7 +18,7 @@ using namespace comdlg;
 
 // A name into a 32-byte field: UTF-8 cut at a character boundary so that
 // a NUL still ends it.
-void PutName(BYTE (&field)[32], const QString& name)
+void putName(BYTE (&field)[32], const QString& name)
 {
     const QByteArray utf8 = name.toUtf8();
     std::size_t n = std::min<std::size_t>(utf8.size(), sizeof field - 1);
@@ -29,13 +29,13 @@ void PutName(BYTE (&field)[32], const QString& name)
     std::memcpy(field, utf8.constData(), n);
 }
 
-QString GetName(const BYTE (&field)[32])
+QString getName(const BYTE (&field)[32])
 {
     const auto* chars = reinterpret_cast<const char*>(field);
     return QString::fromUtf8(chars, static_cast<qsizetype>(strnlen(chars, sizeof field)));
 }
 
-int16_t Clamp16(double value)
+int16_t clamp16(double value)
 {
     return static_cast<int16_t>(std::clamp(qRound(value), 0, 32767));
 }
@@ -110,7 +110,7 @@ int ResolutionFromQuality(int16_t quality)
 DEVMODE DevModeOf(const QPrinter& printer, CopiesInDeviceMode copies)
 {
     DEVMODE d{};
-    PutName(d.dmDeviceName, DeviceName(printer));
+    putName(d.dmDeviceName, DeviceName(printer));
     d.dmSpecVersion = DM_SPECVERSION;
     d.dmSize = sizeof(DEVMODE);
     d.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE | DM_COPIES |
@@ -120,13 +120,13 @@ DEVMODE DevModeOf(const QPrinter& printer, CopiesInDeviceMode copies)
     const QPageSize size = layout.pageSize();
     d.dmPaperSize = PaperSizeCode(size);
     const QSizeF mm = size.size(QPageSize::Millimeter);  // portrait, as the codes describe paper
-    d.dmPaperWidth = Clamp16(mm.width() * 10);
-    d.dmPaperLength = Clamp16(mm.height() * 10);
+    d.dmPaperWidth = clamp16(mm.width() * 10);
+    d.dmPaperLength = clamp16(mm.height() * 10);
     d.dmScale = 100;
     const bool inDevMode = copies == CopiesInDeviceMode::Yes;
     d.dmCopies = inDevMode ? static_cast<int16_t>(std::clamp(printer.copyCount(), 1, 32767)) : 1;
     d.dmCollate = inDevMode && printer.collateCopies() ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
-    d.dmPrintQuality = Clamp16(printer.resolution());
+    d.dmPrintQuality = clamp16(printer.resolution());
     d.dmYResolution = d.dmPrintQuality;
     d.dmColor = printer.colorMode() == QPrinter::Color ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
     switch (printer.duplex()) {
@@ -134,7 +134,7 @@ DEVMODE DevModeOf(const QPrinter& printer, CopiesInDeviceMode copies)
     case QPrinter::DuplexShortSide: d.dmDuplex = DMDUP_HORIZONTAL; break;
     default: d.dmDuplex = DMDUP_SIMPLEX; break;
     }
-    PutName(d.dmFormName, size.name());
+    putName(d.dmFormName, size.name());
     return d;
 }
 
@@ -220,6 +220,6 @@ QString DeviceNameFromBlock(HGLOBAL devNames)
     return name;
 }
 
-QString DeviceNameFromDevMode(const DEVMODE& devMode) { return GetName(devMode.dmDeviceName); }
+QString DeviceNameFromDevMode(const DEVMODE& devMode) { return getName(devMode.dmDeviceName); }
 
 }  // namespace rt::qt

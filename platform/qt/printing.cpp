@@ -24,12 +24,12 @@ struct DrawingState {
     // A document still open when its device context ends is abandoned.
     ~DrawingState()
     {
-        if (painter && painter->isActive()) Abandon();
+        if (painter && painter->isActive()) abandon();
     }
     // Qt's PDF output cannot be stopped once begun, and writes its file
     // when the painter ends: an abandoned PDF is removed. (Its file was
     // emptied when the document started.)
-    void Abandon()
+    void abandon()
     {
         const bool stopped = printer.abort();
         painter->end();
@@ -164,7 +164,7 @@ int32_t QtPrinting::AbortDoc(HDC hdc)
 {
     DrawingState* s = stateOf(hdc);
     if (!s || !documentOpen(*s)) return SP_ERROR;
-    s->Abandon();
+    s->abandon();
     return 1;
 }
 

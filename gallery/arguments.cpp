@@ -23,7 +23,7 @@ QString ShowBool(bool value) { return value ? QStringLiteral("True") : QStringLi
 
 namespace {
 
-QString Hex(uint32_t value, int digits)
+QString hex(uint32_t value, int digits)
 {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
@@ -33,7 +33,7 @@ QString Hex(uint32_t value, int digits)
 QString HexColour(int32_t colour)
 {
     const auto c = static_cast<uint32_t>(colour);
-    return QLatin1Char('#') + Hex(c & 0xFF, 2) + Hex((c >> 8) & 0xFF, 2) + Hex((c >> 16) & 0xFF, 2);
+    return QLatin1Char('#') + hex(c & 0xFF, 2) + hex((c >> 8) & 0xFF, 2) + hex((c >> 16) & 0xFF, 2);
 }
 
 QString ShowColour(int32_t colour)
@@ -44,7 +44,7 @@ QString ShowColour(int32_t colour)
     return QStringLiteral("%1 (%2)").arg(colour).arg(HexColour(colour));
 }
 
-QString ShowFlags(int32_t flags) { return QStringLiteral("0x") + Hex(static_cast<uint32_t>(flags), 8); }
+QString ShowFlags(int32_t flags) { return QStringLiteral("0x") + hex(static_cast<uint32_t>(flags), 8); }
 
 bool ParseNumber(const QString& text, Number kind, int32_t& out)
 {

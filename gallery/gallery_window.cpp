@@ -30,7 +30,7 @@ namespace {
 
 const rt::Text kDefaultFilter = u"All (*.*)| *.*";
 
-QString Show(const rt::Variant& v)
+QString showValue(const rt::Variant& v)
 {
     switch (v.type()) {
     case rt::Variant::Type::Empty: return QStringLiteral("Empty");
@@ -41,26 +41,26 @@ QString Show(const rt::Variant& v)
 }
 
 // A property of an object, or the error its reading raised.
-QString Property(const rt::ObjectRef& object, int32_t dispid)
+QString showProperty(const rt::ObjectRef& object, int32_t dispid)
 {
     try {
-        return Show(object->GetById(dispid));
+        return showValue(object->GetById(dispid));
     } catch (const rt::RuntimeError& e) {
         return QStringLiteral("error %1").arg(e.Number());
     }
 }
 
-QString Property(const rt::ObjectRef& object, const char16_t* name)
+QString showProperty(const rt::ObjectRef& object, const char16_t* name)
 {
     if (!object) return QStringLiteral("(no object)");
     try {
-        return Show(object->GetProperty(name));
+        return showValue(object->GetProperty(name));
     } catch (const rt::RuntimeError& e) {
         return QStringLiteral("error %1").arg(e.Number());
     }
 }
 
-void Emit(const QString& line)
+void printLine(const QString& line)
 {
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
@@ -153,7 +153,7 @@ void OperationPage::call()
     for (const auto& a : arguments_)
         if (!a->read()) {
             status_->setText(QStringLiteral("%1 holds no value of its type: nothing was called.").arg(a->name()));
-            Emit(QStringLiteral("%1 not called: %2 holds no value of its type").arg(operation_, a->name()));
+            printLine(QStringLiteral("%1 not called: %2 holds no value of its type").arg(operation_, a->name()));
             return;
         }
     const auto describe = [](const rt::RuntimeError& e) {
@@ -163,7 +163,7 @@ void OperationPage::call()
         if (prepare_) prepare_();
     } catch (const rt::RuntimeError& e) {
         status_->setText(QStringLiteral("Setting up the call raised %1: nothing was called.").arg(describe(e)));
-        Emit(QStringLiteral("%1 not called: %2").arg(operation_, describe(e)));
+        printLine(QStringLiteral("%1 not called: %2").arg(operation_, describe(e)));
         return;
     }
     std::vector<QString> passed;
@@ -203,7 +203,7 @@ void OperationPage::call()
     for (const auto& [name, value] : notes) row(name, QString(), value);
     status_->setText(raised.isEmpty() ? QStringLiteral("%1 returned %2.").arg(operation_, result)
                                       : QStringLiteral("%1 raised %2; nothing was written back.").arg(operation_, raised));
-    Emit(lines.join(QLatin1Char('\n')));
+    printLine(lines.join(QLatin1Char('\n')));
 }
 
 GalleryWindow::GalleryWindow() : font_(rt::NewStdFont()), tabs_(new QTabWidget(this))
@@ -348,7 +348,7 @@ OperationPage* GalleryWindow::colourPage()
         if (!ParseNumber(value->text(), Number::Colour, v)) return;
         int16_t i = static_cast<int16_t>(index->value());
         dialog_.CustomColor(i, v);
-        Emit(QStringLiteral("CustomColor(%1) = %2").arg(i).arg(ShowColour(v)));
+        printLine(QStringLiteral("CustomColor(%1) = %2").arg(i).arg(ShowColour(v)));
         refresh();
     });
     p->addWidget(table);
@@ -391,7 +391,7 @@ OperationPage* GalleryWindow::fontPage()
     };
     for (const auto& [property, id] : properties)
         p->watch(QStringLiteral("CurFont.%1").arg(QLatin1String(property)),
-                 [this, id = id] { return Property(font_, id); });
+                 [this, id = id] { return showProperty(font_, id); });
     auto* sample = new QLabel(QStringLiteral("The quick brown fox, 0123456789"), p);
     sample->setMinimumHeight(60);
     p->addWidget(sample);
@@ -449,7 +449,7 @@ OperationPage* GalleryWindow::printPage()
     p->addWidget(testPage);
     for (const char16_t* property : {u"Copies", u"Orientation", u"PaperSize", u"PrintQuality"})
         p->watch(QStringLiteral("Printer.%1").arg(QString::fromStdU16String(property)), [&passPrinter, property] {
-            return passPrinter.value ? Property(rt::PrinterObject(), property) : QStringLiteral("(not passed)");
+            return passPrinter.value ? showProperty(rt::PrinterObject(), property) : QStringLiteral("(not passed)");
         });
     p->setCall(
         [&, this, testPage](std::vector<std::pair<QString, QString>>& notes) {
@@ -495,7 +495,7 @@ OperationPage* GalleryWindow::pageSetupPage()
     auto& flags = p->number(QStringLiteral("fla&gs"), 0, Number::Flags);
     for (const char16_t* property : {u"Copies", u"Orientation", u"PaperSize", u"PrintQuality"})
         p->watch(QStringLiteral("Printer.%1").arg(QString::fromStdU16String(property)), [&passPrinter, property] {
-            return passPrinter.value ? Property(rt::PrinterObject(), property) : QStringLiteral("(not passed)");
+            return passPrinter.value ? showProperty(rt::PrinterObject(), property) : QStringLiteral("(not passed)");
         });
     p->setCall(
         [&, this](auto&) {

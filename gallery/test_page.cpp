@@ -14,7 +14,7 @@ namespace {
 // order, each letter in the form it takes, inside a box-drawn frame.
 const rt::Text kPersianLine = u"\u00FC\u00AA\u00FE\u0091\u00F5\u00A5\u008D \u0094\u0091\u009D";
 
-rt::ObjectRef Font(const char16_t* name, double points, bool bold = false)
+rt::ObjectRef newFont(const char16_t* name, double points, bool bold = false)
 {
     rt::ObjectRef font = rt::NewStdFont();
     font->PutById(rt::DISPID_FONT_NAME, rt::Text(name));
@@ -23,12 +23,12 @@ rt::ObjectRef Font(const char16_t* name, double points, bool bold = false)
     return font;
 }
 
-rt::Text Framed(const rt::Text& inner, char16_t left, char16_t fill, char16_t right)
+rt::Text framed(const rt::Text& inner, char16_t left, char16_t fill, char16_t right)
 {
     return rt::Text(1, left) + (fill ? rt::Text(inner.size() + 2, fill) : u" " + inner + u" ") + rt::Text(1, right);
 }
 
-std::string RangeText(const PrintChoice& c)
+std::string rangeText(const PrintChoice& c)
 {
     switch (c.PrintRange) {
     case 1: return "pages " + std::to_string(c.FromPage & 0xFFFF) + " to " + std::to_string(c.ToPage & 0xFFFF);
@@ -37,7 +37,7 @@ std::string RangeText(const PrintChoice& c)
     }
 }
 
-std::vector<int> ChosenPages(const PrintChoice& c)
+std::vector<int> chosenPages(const PrintChoice& c)
 {
     std::vector<int> pages;
     if (c.PrintRange == 2) return {1};
@@ -50,7 +50,7 @@ std::vector<int> ChosenPages(const PrintChoice& c)
     return pages;
 }
 
-bool PrintPage(int32_t dc, const PrintChoice& c, int page, int copy, int copies)
+bool printPage(int32_t dc, const PrintChoice& c, int page, int copy, int copies)
 {
     if (rt::StartPage(dc) <= 0) return false;
     const int32_t dpi = rt::GetDeviceCaps(dc, rt::LOGPIXELSY);
@@ -61,22 +61,22 @@ bool PrintPage(int32_t dc, const PrintChoice& c, int page, int copy, int copies)
         rt::TextOut(dc, x, y, text);
         y += rt::TextLineHeight(dc);
     };
-    const rt::ObjectRef title = Font(u"DejaVu Sans", 20, true);
-    const rt::ObjectRef body = Font(u"DejaVu Sans", 12);
-    const rt::ObjectRef persian = Font(u"Iran System", 16);
+    const rt::ObjectRef title = newFont(u"DejaVu Sans", 20, true);
+    const rt::ObjectRef body = newFont(u"DejaVu Sans", 12);
+    const rt::ObjectRef persian = newFont(u"Iran System", 16);
     line(title, u"Zarvelin test page");
     y += dpi / 8;
     line(body, rt::FromUtf8("Page " + std::to_string(page) + " of " + std::to_string(kTestDocumentPages)));
     line(body, rt::FromUtf8("Copy " + std::to_string(copy) + " of " + std::to_string(copies) +
                             (c.Collate ? ", collated" : ", not collated")));
-    line(body, rt::FromUtf8("Chosen: " + RangeText(c)));
+    line(body, rt::FromUtf8("Chosen: " + rangeText(c)));
     line(body, rt::FromUtf8("Device context " + std::to_string(c.hdc) + ": " + std::to_string(dpi) +
                             " dots per inch, printable area " + std::to_string(rt::GetDeviceCaps(dc, rt::HORZRES)) +
                             " x " + std::to_string(rt::GetDeviceCaps(dc, rt::VERTRES)) + " dots"));
     y += dpi / 4;
-    line(persian, Framed(kPersianLine, u'\u00DA', u'\u00C4', u'\u00BF'));
-    line(persian, Framed(kPersianLine, u'\u00B3', 0, u'\u00B3'));
-    line(persian, Framed(kPersianLine, u'\u00C0', u'\u00C4', u'\u00D9'));
+    line(persian, framed(kPersianLine, u'\u00DA', u'\u00C4', u'\u00BF'));
+    line(persian, framed(kPersianLine, u'\u00B3', 0, u'\u00B3'));
+    line(persian, framed(kPersianLine, u'\u00C0', u'\u00C4', u'\u00D9'));
     return rt::EndPage(dc) > 0;
 }
 
@@ -85,7 +85,7 @@ bool PrintPage(int32_t dc, const PrintChoice& c, int page, int copy, int copies)
 PrintOutcome PrintTestDocument(const PrintChoice& c)
 {
     PrintOutcome out;
-    const std::vector<int> pages = ChosenPages(c);
+    const std::vector<int> pages = chosenPages(c);
     if (pages.empty()) {
         out.report = "nothing to print: the test document has pages 1 to " + std::to_string(kTestDocumentPages);
         return out;
@@ -98,7 +98,7 @@ PrintOutcome PrintTestDocument(const PrintChoice& c)
         return out;
     }
     const auto print = [&](int page, int copy) {
-        if (!PrintPage(c.hdc, c, page, copy, copies)) return false;
+        if (!printPage(c.hdc, c, page, copy, copies)) return false;
         ++out.pages;
         return true;
     };
@@ -116,7 +116,7 @@ PrintOutcome PrintTestDocument(const PrintChoice& c)
         return out;
     }
     out.ok = rt::EndDoc(c.hdc) > 0;
-    out.report = out.ok ? std::to_string(out.pages) + " pages printed: " + RangeText(c) + ", " +
+    out.report = out.ok ? std::to_string(out.pages) + " pages printed: " + rangeText(c) + ", " +
                               std::to_string(copies) + (copies == 1 ? " copy" : " copies")
                         : "the device did not take the document";
     return out;

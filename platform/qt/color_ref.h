@@ -5,7 +5,7 @@
 
 #include "platform/dialogs/records.h"
 
-namespace comdlg {
+namespace comdlg::qt {
 
 inline COLORREF ToColorRef(const QColor& c)
 {
@@ -20,4 +20,4 @@ inline QColor FromColorRef(COLORREF c)
                   static_cast<int>((c >> 16) & 0xFF));
 }
 
-}  // namespace comdlg
+}  // namespace comdlg::qt

@@ -53,7 +53,7 @@ protected:
         const Case& c = GetParam();
         r.hDevMode = DevMode(static_cast<int16_t>(1 + call % 9), call % 2 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
         r.hDevNames = c.sameBlockTwice ? r.hDevMode : DevNames();
-        handed.Note(r.hDevMode, r.hDevNames);
+        handed.note(r.hDevMode, r.hDevNames);
         library.extendedError = c.outcome == Outcome::Failed ? PDERR_PRINTERNOTFOUND : 0;
         return c.outcome == Outcome::Confirmed ? 1 : 0;
     }
@@ -74,7 +74,7 @@ TEST_P(BlocksOnTheDouble, PrintDialogsLeaveNoBlockLive)
         // The block was read before it went.
         EXPECT_EQ(copies, confirmed ? 1 + i % 9 : 0);
     }
-    EXPECT_EQ(handed.Live(), 0) << "of " << handed.blocks.size() << " blocks handed back";
+    EXPECT_EQ(handed.live(), 0) << "of " << handed.blocks.size() << " blocks handed back";
 }
 
 TEST_P(BlocksOnTheDouble, PageSetupDialogsLeaveNoBlockLive)
@@ -90,7 +90,7 @@ TEST_P(BlocksOnTheDouble, PageSetupDialogsLeaveNoBlockLive)
         const int32_t chosen = i % 2 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
         EXPECT_EQ(orientation, confirmed ? chosen : 0);
     }
-    EXPECT_EQ(handed.Live(), 0) << "of " << handed.blocks.size() << " blocks handed back";
+    EXPECT_EQ(handed.live(), 0) << "of " << handed.blocks.size() << " blocks handed back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, BlocksOnTheDouble,

@@ -35,7 +35,7 @@ TEST_F(BlocksOnQt, ConfirmedPrintDialogsLeaveNoBlockLive)
 {
     library.onPrintDlg = [this](PRINTDLG* pd) {
         const BOOL result = QtLibrary().PrintDlgA(pd);
-        handed.Note(pd->hDevMode, pd->hDevNames);
+        handed.note(pd->hDevMode, pd->hDevNames);
         return result;
     };
     for (int i = 0; i < kDialogs; ++i) {
@@ -46,14 +46,14 @@ TEST_F(BlocksOnQt, ConfirmedPrintDialogsLeaveNoBlockLive)
         EXPECT_TRUE(rt::qt::DeleteDC(hdc)) << "the caller's device context";
     }
     ASSERT_EQ(handed.blocks.size(), 2u * kDialogs) << "Qt hands back both blocks";
-    EXPECT_EQ(handed.Live(), 0);
+    EXPECT_EQ(handed.live(), 0);
 }
 
 TEST_F(BlocksOnQt, ConfirmedPageSetupDialogsLeaveNoBlockLive)
 {
     library.onPageSetupDlg = [this](PAGESETUPDLG* psd) {
         const BOOL result = QtLibrary().PageSetupDlgA(psd);
-        handed.Note(psd->hDevMode, psd->hDevNames);
+        handed.note(psd->hDevMode, psd->hDevNames);
         return result;
     };
     for (int i = 0; i < kDialogs; ++i) {
@@ -65,7 +65,7 @@ TEST_F(BlocksOnQt, ConfirmedPageSetupDialogsLeaveNoBlockLive)
         EXPECT_NE(orientation, 0) << "the block was read before it went";
     }
     ASSERT_EQ(handed.blocks.size(), 2u * kDialogs) << "Qt hands back both blocks";
-    EXPECT_EQ(handed.Live(), 0);
+    EXPECT_EQ(handed.live(), 0);
 }
 
 }  // namespace

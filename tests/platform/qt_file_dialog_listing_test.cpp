@@ -199,7 +199,7 @@ TEST(QtFileDialogListing, NothingListedIsOpenedAndNothingWaits)
     expected.sort();
     EXPECT_EQ(shown.join(u'|').toStdString(), expected.join(u'|').toStdString());
     EXPECT_EQ(types, wantedTypes);
-    EXPECT_EQ(watch.Opened(), "") << "the entries opened";
-    EXPECT_FALSE(watchdog.FifoOpened()) << "the FIFO was opened for reading";
-    EXPECT_FALSE(watchdog.LeaseBroken()) << "the leased file was opened, and its open waited";
+    EXPECT_EQ(watch.opened(), "") << "the entries opened";
+    EXPECT_FALSE(watchdog.fifoOpened()) << "the FIFO was opened for reading";
+    EXPECT_FALSE(watchdog.leaseBroken()) << "the leased file was opened, and its open waited";
 }

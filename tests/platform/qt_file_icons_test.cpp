@@ -83,8 +83,8 @@ TEST(QtFileIcons, TypeFromNameAndKindOpeningNothing)
         EXPECT_EQ(provider.type(info).toStdString(), c.type.toStdString());
         EXPECT_FALSE(provider.icon(info).isNull());
         if (watchdog) {
-            EXPECT_FALSE(watchdog->FifoOpened());
+            EXPECT_FALSE(watchdog->fifoOpened());
         }
     }
-    EXPECT_EQ(watch.Opened(), "") << "the entries opened";
+    EXPECT_EQ(watch.opened(), "") << "the entries opened";
 }

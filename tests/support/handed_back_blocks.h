@@ -11,14 +11,14 @@ namespace testing_support {
 struct HandedBack {
     std::vector<comdlg::HGLOBAL> blocks;
 
-    void Note(comdlg::HGLOBAL devMode, comdlg::HGLOBAL devNames)
+    void note(comdlg::HGLOBAL devMode, comdlg::HGLOBAL devNames)
     {
         for (comdlg::HGLOBAL h : {devMode, devNames})
             if (h) blocks.push_back(h);
     }
     // The blocks handed out in these tests are never empty, so a size means
     // a block.
-    long Live() const
+    long live() const
     {
         return std::count_if(blocks.begin(), blocks.end(),
                              [](comdlg::HGLOBAL h) { return comdlg::GlobalSize(h) != 0; });

@@ -35,7 +35,7 @@ public:
 
     // The names opened since the last call, as one text; the folder's own
     // listing, which carries no name, is not among them.
-    std::string Opened()
+    std::string opened()
     {
         std::set<std::string> names;
         alignas(inotify_event) char buffer[4096];
@@ -89,8 +89,8 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    bool FifoOpened() const { return fifoOpened_; }
-    bool LeaseBroken() const { return leaseBroken_; }
+    bool fifoOpened() const { return fifoOpened_; }
+    bool leaseBroken() const { return leaseBroken_; }
 
 private:
     void run()

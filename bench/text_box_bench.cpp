@@ -15,8 +15,10 @@
 // The window cases run on an X server, so that a frame is what a user sees:
 // painted through the event loop, scroll bars and all, flushed to the server
 // and waited for with a round trip. With no DISPLAY the bench starts an Xvfb
-// of its own, large enough for a 3840x2160 window. Beside each screen, the
-// floor of a frame: a window that only fills its whole area, flushed alike.
+// of its own, large enough for a 3840x2160 window; a server in DISPLAY
+// should run with -noreset, or each child waits for it to reset after the
+// last one. Beside each screen, the floor of a frame: a window that only
+// fills its whole area, flushed alike.
 //
 // Floors: "read+memchr" reads into malloc'ed memory and calls memchr once a
 // line (the floor of old); "read+count" reads in 2 MiB pieces into a 2 MiB
@@ -31,6 +33,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -504,7 +507,7 @@ int plainTextEditChild(const std::string& path, int width, int height)
 }
 
 // From the parent's start of this process to the first frame of a window:
-// the viewer's Form1, or a plain widget of the same size.
+// the viewer's Form1, or a minimal window of the same size.
 int startupChild(const std::string& what, std::uint64_t spawnedNs)
 {
     if (what == "viewer") {
@@ -531,9 +534,12 @@ int startupChild(const std::string& what, std::uint64_t spawnedNs)
     char name[] = "minimal";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    // A window of the size Form1 opens at, with a push button: the least a
+    // window with a line of text costs (the fonts of the system).
     QWidget window;
-    // The size Form1 opens at, with its default font.
     window.resize(474, 436);
+    QPushButton button(QStringLiteral("Open"), &window);
+    button.setGeometry(0, 0, 441, 25);
     PaintWatch frame(&window);
     window.show();
     if (!nextFrame(frame)) return 1;
@@ -628,7 +634,10 @@ public:
         xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
         xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                             QStringLiteral("0"), QStringLiteral("3840x2200x24"), QStringLiteral("-dpi"),
-                                            QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                            QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                            // Not reset as each child's connection closes: a
+                                            // reset takes longer than a start-up.
+                                            QStringLiteral("-noreset")});
         if (!xvfb_.waitForStarted(10000)) return false;
         QByteArray display;
         QElapsedTimer waited;
@@ -701,6 +710,9 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     }
+    // With no session bus, Qt's D-Bus would fork an autolaunch of one in
+    // each child, tens of milliseconds that a desktop never pays.
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     const QString self = QCoreApplication::applicationFilePath();
     XServer x;
     if (!x.start()) {

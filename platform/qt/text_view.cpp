@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QRegion>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -35,13 +37,89 @@ void setBar(QScrollBar* bar, std::uint64_t max, std::uint64_t page, std::uint64_
     bar->setSingleStep(1);
 }
 
+// Draws a scroll bar as the application's style does, but its groove and
+// its handle from pictures kept for their size and state: Fusion fills both
+// with gradients, and the handle of a bar across a wide window took longer
+// to draw than a screen of text.
+class KeptPartsStyle : public QProxyStyle {
+public:
+    KeptPartsStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* p,
+                            const QWidget* widget) const override
+    {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, p, widget);
+            return;
+        }
+        QStyleOptionSlider rest = *bar;
+        if (bar->subControls & SC_ScrollBarGroove) {
+            groove_.draw(*this, *bar, SC_ScrollBarGroove, bar->rect, p, widget);
+            rest.subControls &= ~SC_ScrollBarGroove;
+        }
+        if (bar->subControls & SC_ScrollBarSlider) {
+            // With room around the handle for what the style draws at its edges.
+            const QRect handle = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+            handle_.draw(*this, *bar, SC_ScrollBarSlider, handle.adjusted(-2, -2, 2, 2), p, widget);
+            rest.subControls &= ~SC_ScrollBarSlider;
+        }
+        QProxyStyle::drawComplexControl(control, &rest, p, widget);
+    }
+
+private:
+    // One part of a bar, the rectangle `area` of it, as last drawn.
+    class Part {
+    public:
+        void draw(const KeptPartsStyle& style, const QStyleOptionSlider& bar, SubControl part, const QRect& area,
+                  QPainter* p, const QWidget* widget) const
+        {
+            const qreal dpr = p->device() ? p->device()->devicePixelRatio() : 1;
+            // What the part looks like does not hang on where it lies.
+            const Kept key{area.size(),   bar.rect.size(), bar.orientation, bar.state, bar.activeSubControls,
+                           bar.direction, dpr,             bar.palette.cacheKey()};
+            if (!kept_ || !(*kept_ == key)) {
+                QPixmap picture(area.size() * dpr);
+                picture.setDevicePixelRatio(dpr);
+                picture.fill(Qt::transparent);
+                QStyleOptionSlider only = bar;
+                only.subControls = part;
+                QPainter into(&picture);
+                into.translate(-area.topLeft());
+                style.QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &into, widget);
+                into.end();
+                picture_ = picture;
+                kept_ = key;
+            }
+            p->drawPixmap(area.topLeft(), picture_);
+        }
+
+    private:
+        struct Kept {
+            QSize size, barSize;
+            Qt::Orientation orientation;
+            QStyle::State state;
+            QStyle::SubControls active;
+            Qt::LayoutDirection direction;
+            qreal dpr;
+            qint64 palette;
+            friend bool operator==(const Kept&, const Kept&) = default;
+        };
+        mutable std::optional<Kept> kept_;
+        mutable QPixmap picture_;
+    };
+    Part groove_, handle_;
+};
+
 // A scroll bar that repaints only when what it draws changes: its handle's
 // place and size, or an end reached. In a long text a page down moves the
 // value by far less than a pixel of the handle, and a frame would otherwise
 // repaint both bars in full.
 class SteadyScrollBar : public QScrollBar {
 public:
-    using QScrollBar::QScrollBar;
+    explicit SteadyScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) { setStyle(&style_); }
+    // The bar lets go of its style before the style goes.
+    ~SteadyScrollBar() override { setStyle(nullptr); }
 
 protected:
     void sliderChange(SliderChange change) override
@@ -69,6 +147,7 @@ private:
                 value() == minimum(), value() == maximum()};
     }
     std::optional<Look> drawn_;
+    KeptPartsStyle style_;
 };
 
 // Text boxes alive: the last one to go releases the shared outlines.

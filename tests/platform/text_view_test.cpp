@@ -486,3 +486,55 @@ TEST(TextView, ScrollingRepaintsTheTextAndOnlyTheScrollBarsThatMove)
         frame.take();
     }
 }
+
+TEST(TextView, ScrollBarsLookAsTheStyleDrawsThem)
+{
+    // The text box keeps a picture of each bar's groove: whatever it kept,
+    // the bars must look as plain scroll bars look in the same place.
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += std::string(std::size_t(i % 300), 'x') + "\n";
+    TextView view;
+    view.setBytes(std::move(text));
+    view.resize(400, 300);
+    view.show();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"at the start", [] {}},
+        {"moved along", [&] { view.verticalScrollBar()->setValue(2000); view.horizontalScrollBar()->setValue(100); }},
+        {"at the end", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); }},
+        {"disabled", [&] { view.setEnabled(false); }},
+        {"enabled again", [&] { view.setEnabled(true); }},
+        {"resized", [&] { view.resize(250, 420); }},
+        {"in other colours",
+         [&] {
+             QPalette dark = view.palette();
+             dark.setColor(QPalette::Window, QColor(40, 40, 60));
+             dark.setColor(QPalette::Button, QColor(70, 30, 30));
+             view.setPalette(dark);
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        for (QScrollBar* bar : {view.verticalScrollBar(), view.horizontalScrollBar()}) {
+            QScrollBar plain(bar->orientation());
+            plain.setEnabled(bar->isEnabled());
+            plain.setPalette(view.palette());
+            plain.resize(bar->size());
+            plain.setRange(bar->minimum(), bar->maximum());
+            plain.setPageStep(bar->pageStep());
+            plain.setValue(bar->value());
+            // Over the same pixels; twice, so the second is from the picture.
+            const auto look = [](QScrollBar& b) {
+                QImage image(b.size(), QImage::Format_RGB32);
+                image.fill(Qt::magenta);
+                b.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+                return image;
+            };
+            look(*bar);
+            EXPECT_EQ(look(*bar), look(plain)) << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+        }
+    }
+}

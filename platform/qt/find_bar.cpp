@@ -133,8 +133,11 @@ std::int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 FindBar::FindBar(TextView* view) : QWidget(view), view_(view)
 {
-    // The text box draws with its own font; the bar speaks like the window.
-    setFont(QApplication::font());
+    // The text box draws with its own font; the bar speaks like the window,
+    // whatever font the text box is given.
+    QFont own = QApplication::font();
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(own);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
@@ -226,7 +229,14 @@ QString FindBar::status() const { return status_->text(); }
 
 bool FindBar::showsProgress() const { return !progress_->isHidden(); }
 
-void FindBar::setStatus(const QString& text) { status_->setText(text); }
+void FindBar::setStatus(const QString& text)
+{
+    status_->setText(text);
+    // Nothing found: the field says so too, as browsers' find bars do.
+    QPalette palette = field_->parentWidget()->palette();
+    if (text == tr(kNotFound)) palette.setColor(QPalette::Base, QColor(255, 221, 221));
+    field_->setPalette(palette);
+}
 
 void FindBar::queryChanged()
 {

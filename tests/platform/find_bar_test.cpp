@@ -200,9 +200,11 @@ TEST(FindBar, NothingFoundIsSaidAndTheSelectionStays)
     Shown s(visual({u"ایران کشور ما است", u"Hello World"}));
     s.view.setSelection(ByteOffset{2}, ByteOffset{5});
     key(&s.view, Qt::Key_F, Qt::ControlModifier);
+    const QColor normal = s.bar()->field()->palette().color(QPalette::Base);
     type(s.bar()->field(), u"نیست");
     ASSERT_TRUE(waitUntil([&] { return s.idle() && !s.bar()->status().isEmpty(); }));
     EXPECT_EQ(s.bar()->status(), QString::fromUtf8(FindBar::kNotFound));
+    EXPECT_NE(s.bar()->field()->palette().color(QPalette::Base), normal) << "the field shows it too";
     EXPECT_EQ(s.view.selectionStart().value, 2u);
     EXPECT_EQ(s.view.selectionEnd().value, 5u);
 
@@ -211,6 +213,7 @@ TEST(FindBar, NothingFoundIsSaidAndTheSelectionStays)
     ASSERT_TRUE(waitUntil([&] { return s.idle() && s.selectedLine() == 1; }));
     EXPECT_EQ(s.view.selectedBytes(), "World");
     EXPECT_EQ(s.bar()->status(), QString());
+    EXPECT_EQ(s.bar()->field()->palette().color(QPalette::Base), normal);
 }
 
 // How much of `area` of `image` is the marks' colour.

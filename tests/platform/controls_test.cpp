@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
@@ -18,23 +17,16 @@
 #include "platform/gui/controls.h"
 #include "platform/runtime/error.h"
 #include "tests/support/qt/drop.h"
+#include "tests/support/qt/wait.h"
 #include "tests/support/expect_runtime_error.h"
 
 using testing_support::ErrorOf;
+using testing_support::WaitFor;
 
 namespace {
 
 double twipsPerPixelX() { return 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX(); }
 double twipsPerPixelY() { return 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY(); }
-
-// Runs the event loop until `done` holds, for at most two seconds.
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // The widget that Tab moves the focus to from `from`.
 QWidget* nextTabStop(QWidget& from)
@@ -111,7 +103,7 @@ TEST(Form, ResizeComesAsTheWindowIsShownAndAtEachChange)
     EXPECT_DOUBLE_EQ(widths.front(), form.ScaleWidth());
 
     form.window().resize(form.window().width() + 40, form.window().height());
-    EXPECT_TRUE(waitFor([&] { return widths.back() == form.ScaleWidth(); }));
+    EXPECT_TRUE(WaitFor([&] { return widths.back() == form.ScaleWidth(); }, 2000));
     EXPECT_NEAR(widths.back(), 4500 + 40 * twipsPerPixelX(), twipsPerPixelX());
 }
 
@@ -335,7 +327,7 @@ TEST_F(FormDrops, TheFileComesOnceTheDropIsOverOnAnyControl)
         dropped_.clear();
         EXPECT_TRUE(testing_support::DropOn(form_.window(), at, *data, Qt::CopyAction).dropped);
         EXPECT_TRUE(dropped_.empty()) << "the handler ran while the source's drag was waiting";
-        EXPECT_TRUE(waitFor([&] { return !dropped_.empty(); }));
+        EXPECT_TRUE(WaitFor([&] { return !dropped_.empty(); }, 2000));
         EXPECT_EQ(dropped_, std::vector<rt::Text>{file_.toStdU16String()});
     }
 }

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -32,25 +31,16 @@
 #include "platform/qt/qt_dialog_library.h"
 #include "tests/support/open_watch.h"
 #include "tests/support/qt/dialog_driver.h"
+#include "tests/support/qt/wait.h"
 
 using namespace comdlg;
 using comdlg::qt::QtLibrary;
 using testing_support::OpenWatch;
 using testing_support::Watchdog;
+using testing_support::WaitFor;
 using testing_support::WhenShown;
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
 

@@ -27,12 +27,14 @@
 #include "platform/runtime/text.h"
 #include "tests/support/qt/dialog_driver.h"
 #include "tests/support/qt/no_dialog_expected.h"
+#include "tests/support/qt/wait.h"
 
 // Failures show texts as texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace comdlg;
 using comdlg::qt::QtLibrary;
+using testing_support::WaitFor;
 using testing_support::WhenShown;
 
 namespace {
@@ -116,17 +118,6 @@ struct Folder {
     std::string Utf8() const { return path.toStdString(); }
     std::string Utf8(const char* name) const { return Utf8() + "/" + name; }
 };
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // The names the dialog's list shows in its current folder, sorted.
 QStringList ShownNames(QFileDialog& d)

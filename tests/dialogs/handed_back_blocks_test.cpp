@@ -9,12 +9,14 @@
 
 #include "dialogs/clsCommonDialog.h"
 #include "platform/dialogs/memory.h"
+#include "tests/support/device_mode_block.h"
 #include "tests/support/dialog_library_double.h"
 #include "tests/support/handed_back_blocks.h"
 
 using namespace comdlg;
 using testing_support::DialogLibraryDouble;
 using testing_support::HandedBack;
+using testing_support::NewDevModeBlock;
 
 namespace {
 
@@ -22,14 +24,12 @@ constexpr int kDialogs = 100;
 
 HGLOBAL DevMode(int16_t copies, int16_t orientation)
 {
-    const HGLOBAL h = GlobalAlloc(sizeof(DEVMODE));
-    auto* d = static_cast<DEVMODE*>(GlobalLockBlock(h));
-    d->dmSize = sizeof(DEVMODE);
-    d->dmFields = DM_COPIES | DM_ORIENTATION;
-    d->dmCopies = copies;
-    d->dmOrientation = orientation;
-    GlobalUnlockBlock(h);
-    return h;
+    return NewDevModeBlock([=](DEVMODE& d) {
+        d.dmSize = sizeof(DEVMODE);
+        d.dmFields = DM_COPIES | DM_ORIENTATION;
+        d.dmCopies = copies;
+        d.dmOrientation = orientation;
+    });
 }
 
 HGLOBAL DevNames() { return GlobalAlloc(sizeof(DEVNAMES) + 16); }

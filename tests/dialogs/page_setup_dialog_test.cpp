@@ -5,23 +5,17 @@
 #include "dialogs/clsCommonDialog.h"
 #include "platform/dialogs/memory.h"
 #include "tests/support/access.h"
+#include "tests/support/device_mode_block.h"
 #include "tests/support/dialog_library_double.h"
 #include "tests/support/expect_runtime_error.h"
 #include "tests/support/printer_object_double.h"
 
 using namespace comdlg;
 using testing_support::DialogLibraryDouble;
+using testing_support::NewDevModeBlock;
 using testing_support::PrinterObjectDouble;
 
 namespace {
-
-HGLOBAL DevModeBlock(const std::function<void(DEVMODE&)>& fill)
-{
-    const HGLOBAL h = GlobalAlloc(sizeof(DEVMODE));
-    fill(*static_cast<DEVMODE*>(GlobalLockBlock(h)));
-    GlobalUnlockBlock(h);
-    return h;
-}
 
 // All margins of one call, in the wrapper's parameter order.
 struct Margins {
@@ -192,7 +186,7 @@ TEST_F(PageSetupDialogTest, MarginProductsOutsideThirtyTwoBitsOverflowBeforeTheD
 TEST_F(PageSetupDialogTest, DeviceModeCodesComeBackAndReachThePrinterInOrder)
 {
     // The print dialog's settings first: page setup must not change them.
-    const HGLOBAL printed = DevModeBlock([](DEVMODE& d) { d.dmOrientation = DMORIENT_PORTRAIT; d.dmCopies = 4; });
+    const HGLOBAL printed = NewDevModeBlock([](DEVMODE& d) { d.dmOrientation = DMORIENT_PORTRAIT; d.dmCopies = 4; });
     library.onPrintDlg = [printed](PRINTDLG* pd) { pd->hDevMode = printed; return 1; };
     ASSERT_TRUE(dialog.VBPrintDlg(0));
 
@@ -203,7 +197,7 @@ TEST_F(PageSetupDialogTest, DeviceModeCodesComeBackAndReachThePrinterInOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const HGLOBAL block = DevModeBlock([&c](DEVMODE& d) {
+        const HGLOBAL block = NewDevModeBlock([&c](DEVMODE& d) {
             d.dmCopies = 2;
             d.dmPaperSize = c.paper;
             d.dmOrientation = c.orientation;
@@ -259,7 +253,7 @@ TEST_F(PageSetupDialogTest, CancelLeavesEveryArgumentAndClearsAnEarlierError)
     ASSERT_FALSE(dialog.VBPrintDlg(0));
     ASSERT_EQ(dialog.ExtendedError(), PDERR_NODEFAULTPRN);
 
-    const HGLOBAL block = DevModeBlock([](DEVMODE& d) { d.dmPaperSize = DMPAPER_A3; });
+    const HGLOBAL block = NewDevModeBlock([](DEVMODE& d) { d.dmPaperSize = DMPAPER_A3; });
     Answer(0, [block](PAGESETUPDLG& psd) {
         psd.rtMargin = {9000, 9000, 9000, 9000};
         psd.hDevMode = block;

@@ -8,24 +8,17 @@
 #include "dialogs/device_mode.h"
 #include "platform/dialogs/memory.h"
 #include "tests/support/access.h"
+#include "tests/support/device_mode_block.h"
 #include "tests/support/dialog_library_double.h"
 #include "tests/support/expect_runtime_error.h"
 #include "tests/support/printer_object_double.h"
 
 using namespace comdlg;
 using testing_support::DialogLibraryDouble;
+using testing_support::NewDevModeBlock;
 using testing_support::PrinterObjectDouble;
 
 namespace {
-
-// A device-mode block as the platform hands one out, filled by `fill`.
-HGLOBAL DevModeBlock(const std::function<void(DEVMODE&)>& fill, std::size_t bytes = sizeof(DEVMODE))
-{
-    const HGLOBAL h = GlobalAlloc(bytes);
-    fill(*static_cast<DEVMODE*>(GlobalLockBlock(h)));
-    GlobalUnlockBlock(h);
-    return h;
-}
 
 void SetName(BYTE (&field)[32], const char* utf8) { std::strncpy(reinterpret_cast<char*>(field), utf8, 32); }
 
@@ -38,7 +31,7 @@ rt::Text Padded(rt::Text name)
 // A printer's device mode: 3 collated copies, landscape A4, high quality.
 HGLOBAL ThreeCollatedCopies()
 {
-    return DevModeBlock([](DEVMODE& d) {
+    return NewDevModeBlock([](DEVMODE& d) {
         SetName(d.dmDeviceName, "Office");
         d.dmSize = sizeof(DEVMODE);
         d.dmFields = DM_COPIES | DM_COLLATE | DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY;
@@ -246,7 +239,7 @@ TEST_F(PrintDialogTest, CollateOnlyForOne)
 {
     for (int16_t value : {int16_t{1}, int16_t{0}, int16_t{2}, int16_t{-1}}) {
         SCOPED_TRACE(value);
-        const HGLOBAL block = DevModeBlock([value](DEVMODE& d) { d.dmCollate = value; d.dmCopies = 1; });
+        const HGLOBAL block = NewDevModeBlock([value](DEVMODE& d) { d.dmCollate = value; d.dmCopies = 1; });
         Confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
         bool collate = value != 1;
         EXPECT_TRUE(dialog.VBPrintDlg(0, 0, false, 1, -1, false, 0, false, true, false, collate));
@@ -323,7 +316,7 @@ TEST_F(PrintDialogTest, NoUsableDeviceModeLeavesSettingsCopiesAndPrinter)
     struct Case { const char* name; HGLOBAL block; const char* calls; } cases[] = {
         {"no block", 0, "PrintDlgA;"},
         {"unknown handle", 0x7FFF0000, "PrintDlgA;GlobalSize;GlobalFree;"},
-        {"block shorter than the fields", DevModeBlock([](DEVMODE& d) { d.dmCopies = 9; }, 100),
+        {"block shorter than the fields", NewDevModeBlock([](DEVMODE& d) { d.dmCopies = 9; }, 100),
          "PrintDlgA;GlobalSize;GlobalFree;"},
     };
     for (const auto& c : cases) {
@@ -349,7 +342,7 @@ TEST_F(PrintDialogTest, NoUsableDeviceModeLeavesSettingsCopiesAndPrinter)
 
 TEST_F(PrintDialogTest, TransferCopiesOneHundredTwentyTwoBytesAndConvertsTheNames)
 {
-    const HGLOBAL block = DevModeBlock([](DEVMODE& d) {
+    const HGLOBAL block = NewDevModeBlock([](DEVMODE& d) {
         SetName(d.dmDeviceName, "\xDA\x86\xD8\xA7\xD9\xBE\xDA\xAF\xD8\xB1");  // a Persian printer name
         SetName(d.dmFormName, "A4");
         d.dmSpecVersion = 0x0401;
@@ -387,7 +380,7 @@ TEST_F(PrintDialogTest, TransferCopiesOneHundredTwentyTwoBytesAndConvertsTheName
 TEST(DeviceModeTransfer, KeepsTheTargetsHighHalfOfDisplayFrequency)
 {
     DialogLibraryDouble library;
-    const HGLOBAL block = DevModeBlock([](DEVMODE& d) { d.dmDisplayFrequency = 0x00021234; d.dmCopies = 2; });
+    const HGLOBAL block = NewDevModeBlock([](DEVMODE& d) { d.dmDisplayFrequency = 0x00021234; d.dmCopies = 2; });
     DevModeRecord target;
     target.dmDisplayFrequency = 0x7FFF0000;
     target.dmCopies = 5;

@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,33 +18,18 @@
 #include "platform/dialogs/memory.h"
 #include "platform/qt/device_contexts.h"
 #include "platform/qt/qt_dialog_library.h"
+#include "tests/support/device_mode_block.h"
 #include "tests/support/qt/dialog_driver.h"
+#include "tests/support/qt/no_dialog_expected.h"
 
 using namespace comdlg;
 using comdlg::qt::QtDialogLibrary;
 using comdlg::qt::QtLibrary;
+using testing_support::NewDevModeBlock;
+using testing_support::NoDialogExpected;
 using testing_support::WhenShown;
 
 namespace {
-
-// Fails the test and closes any dialog that shows while it is alive.
-class NoDialogAllowed {
-public:
-    NoDialogAllowed()
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (QApplication::activeModalWidget() || testing_support::FindShown<QDialog>()) {
-                ADD_FAILURE() << "a dialog was shown";
-                testing_support::RejectAllDialogs();
-            }
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
-};
 
 DEVMODE DevModeIn(HGLOBAL block)
 {
@@ -105,12 +89,8 @@ PAGESETUPDLG NewPageSetupDlg(DWORD flags)
 
 TEST(QtPrintDialog, RefusesWhatItCannotShow)
 {
-    const HGLOBAL unknownPrinter = [] {
-        const HGLOBAL h = GlobalAlloc(sizeof(DEVMODE));
-        std::strcpy(static_cast<char*>(GlobalLockBlock(h)), "No Such Printer");
-        GlobalUnlockBlock(h);
-        return h;
-    }();
+    const HGLOBAL unknownPrinter =
+        NewDevModeBlock([](DEVMODE& d) { std::strcpy(reinterpret_cast<char*>(d.dmDeviceName), "No Such Printer"); });
     struct Case {
         const char* name;
         std::function<void(PRINTDLG&)> change;
@@ -126,7 +106,7 @@ TEST(QtPrintDialog, RefusesWhatItCannotShow)
         {"a block that is not there", [](PRINTDLG& pd) { pd.hDevMode = 0x7FFFFF00; }, CDERR_MEMLOCKFAILURE},
     };
     QtDialogLibrary& library = QtLibrary();
-    NoDialogAllowed guard;
+    NoDialogExpected guard;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PRINTDLG pd = NewPrintDlg(PD_RETURNDC);
@@ -144,7 +124,7 @@ TEST(QtPrintDialog, RefusesWhatItCannotShow)
 TEST(QtPrintDialog, DefaultsWithoutADialogAreThePdfPrinter)
 {
     QtDialogLibrary& library = QtLibrary();
-    NoDialogAllowed guard;
+    NoDialogExpected guard;
     PRINTDLG pd = NewPrintDlg(PD_RETURNDEFAULT | PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE);
     ASSERT_EQ(library.PrintDlgA(&pd), 1);
     EXPECT_EQ(library.CommDlgExtendedError(), 0u);
@@ -213,15 +193,11 @@ TEST(QtPrintDialog, PageRangeCopiesAndCollateComeBack)
 
 TEST(QtPrintDialog, CollateBoxStartsAsTheCallerSaysWithCopiesInView)
 {
-    const HGLOBAL collatedPdf = [] {
-        const HGLOBAL h = GlobalAlloc(sizeof(DEVMODE));
-        auto& d = *static_cast<DEVMODE*>(GlobalLockBlock(h));
+    const HGLOBAL collatedPdf = NewDevModeBlock([](DEVMODE& d) {
         std::strcpy(reinterpret_cast<char*>(d.dmDeviceName), "PDF");
         d.dmFields = DM_COLLATE;
         d.dmCollate = DMCOLLATE_TRUE;
-        GlobalUnlockBlock(h);
-        return h;
-    }();
+    });
     struct Case {
         const char* name;
         DWORD flags;

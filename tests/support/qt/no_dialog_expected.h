@@ -15,7 +15,7 @@ public:
     {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (FindShown<QDialog>()) {
+            if (QApplication::activeModalWidget() || FindShown<QDialog>()) {
                 ADD_FAILURE() << "a dialog was shown";
                 RejectAllDialogs();
             }

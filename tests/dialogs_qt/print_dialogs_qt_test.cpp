@@ -14,28 +14,22 @@
 #include "platform/qt/device_contexts.h"
 #include "tests/support/access.h"
 #include "tests/support/qt/dialog_driver.h"
+#include "tests/support/qt/dialog_widgets.h"
 #include "tests/support/printer_object_double.h"
 
+using testing_support::NamedChild;
 using testing_support::PrinterObjectDouble;
 using testing_support::WhenShown;
 
 namespace {
 
-template <class T>
-T* Child(QWidget& dialog, const char* name)
-{
-    T* child = dialog.findChild<T*>(QLatin1String(name));
-    if (!child) ADD_FAILURE() << "no control " << name;
-    return child;
-}
-
 TEST(PrintDialogsOnQt, PrintRangeCopiesAndCollateReachTheCallerAndThePrinter)
 {
     clsCommonDialog dialog;
     WhenShown<QPrintDialog>([](QPrintDialog& d) {
-        if (auto* to = Child<QSpinBox>(d, "to")) to->setValue(9);
-        if (auto* copies = Child<QSpinBox>(d, "copies")) copies->setValue(3);
-        if (auto* collate = Child<QCheckBox>(d, "collate")) collate->setChecked(true);
+        NamedChild<QSpinBox>(d, "to").setValue(9);
+        NamedChild<QSpinBox>(d, "copies").setValue(3);
+        NamedChild<QCheckBox>(d, "collate").setChecked(true);
         d.accept();
     });
     int32_t hdc = 0, range = 1, from = 2, to = 5;
@@ -70,7 +64,7 @@ TEST(PrintDialogsOnQt, PageSetupGivesLandscapeAndWholeMargins)
 {
     clsCommonDialog dialog;
     WhenShown<QPageSetupDialog>([](QPageSetupDialog& d) {
-        if (auto* landscape = Child<QRadioButton>(d, "landscape")) landscape->click();
+        NamedChild<QRadioButton>(d, "landscape").click();
         d.accept();
     });
     int32_t left = 1, right = 2, top = 1, bottom = 1, minimum = 0;

@@ -20,18 +20,20 @@
 #include "platform/qt/qt_dialog_library.h"
 #include "tests/support/device_mode_block.h"
 #include "tests/support/qt/dialog_driver.h"
+#include "tests/support/qt/dialog_widgets.h"
 #include "tests/support/qt/no_dialog_expected.h"
 
 using namespace comdlg;
 using comdlg::qt::QtDialogLibrary;
 using comdlg::qt::QtLibrary;
+using testing_support::NamedChild;
 using testing_support::NewDevModeBlock;
 using testing_support::NoDialogExpected;
 using testing_support::WhenShown;
 
 namespace {
 
-DEVMODE DevModeIn(HGLOBAL block)
+DEVMODE devModeIn(HGLOBAL block)
 {
     DEVMODE d{};
     EXPECT_GE(GlobalSize(block), sizeof d);
@@ -42,7 +44,7 @@ DEVMODE DevModeIn(HGLOBAL block)
     return d;
 }
 
-std::string DeviceIn(HGLOBAL block)
+std::string deviceIn(HGLOBAL block)
 {
     std::string device;
     if (const auto* p = static_cast<const char*>(GlobalLockBlock(block))) {
@@ -55,19 +57,9 @@ std::string DeviceIn(HGLOBAL block)
     return device;
 }
 
-std::string Name(const BYTE (&field)[32]) { return reinterpret_cast<const char*>(field); }
+std::string nameIn(const BYTE (&field)[32]) { return reinterpret_cast<const char*>(field); }
 
-// A control of the dialog by its name. A missing one fails the test; a
-// stand-in takes the script's actions, so the script can still close the dialog.
-template <class T>
-T& Child(QWidget& dialog, const char* name)
-{
-    if (T* child = dialog.findChild<T*>(QLatin1String(name))) return *child;
-    ADD_FAILURE() << "no control " << name;
-    return *new T(&dialog);
-}
-
-PRINTDLG NewPrintDlg(DWORD flags)
+PRINTDLG newPrintDlg(DWORD flags)
 {
     PRINTDLG pd{};
     pd.lStructSize = kPrintDlgSize;
@@ -79,7 +71,7 @@ PRINTDLG NewPrintDlg(DWORD flags)
     return pd;
 }
 
-PAGESETUPDLG NewPageSetupDlg(DWORD flags)
+PAGESETUPDLG newPageSetupDlg(DWORD flags)
 {
     PAGESETUPDLG psd{};
     psd.lStructSize = kPageSetupDlgSize;
@@ -109,13 +101,13 @@ TEST(QtPrintDialog, RefusesWhatItCannotShow)
     NoDialogExpected guard;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PRINTDLG pd = NewPrintDlg(PD_RETURNDC);
+        PRINTDLG pd = newPrintDlg(PD_RETURNDC);
         c.change(pd);
         EXPECT_EQ(library.PrintDlgA(&pd), 0);
         EXPECT_EQ(library.CommDlgExtendedError(), c.error);
         EXPECT_EQ(pd.hDC, 0);
     }
-    PAGESETUPDLG psd = NewPageSetupDlg(PSD_MARGINS);
+    PAGESETUPDLG psd = newPageSetupDlg(PSD_MARGINS);
     psd.lStructSize = 66;
     EXPECT_EQ(library.PageSetupDlgA(&psd), 0);
     EXPECT_EQ(library.CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
@@ -125,17 +117,17 @@ TEST(QtPrintDialog, DefaultsWithoutADialogAreThePdfPrinter)
 {
     QtDialogLibrary& library = QtLibrary();
     NoDialogExpected guard;
-    PRINTDLG pd = NewPrintDlg(PD_RETURNDEFAULT | PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE);
+    PRINTDLG pd = newPrintDlg(PD_RETURNDEFAULT | PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE);
     ASSERT_EQ(library.PrintDlgA(&pd), 1);
     EXPECT_EQ(library.CommDlgExtendedError(), 0u);
-    const DEVMODE d = DevModeIn(pd.hDevMode);
-    EXPECT_EQ(Name(d.dmDeviceName), "PDF");
+    const DEVMODE d = devModeIn(pd.hDevMode);
+    EXPECT_EQ(nameIn(d.dmDeviceName), "PDF");
     EXPECT_EQ(d.dmSize, sizeof(DEVMODE));
     EXPECT_EQ(d.dmCopies, 1);
     EXPECT_EQ(d.dmOrientation, DMORIENT_PORTRAIT);
     EXPECT_GT(d.dmPaperSize, 0);
     EXPECT_GT(d.dmPrintQuality, 0) << "a resolution in dots per inch";
-    EXPECT_EQ(DeviceIn(pd.hDevNames), "PDF");
+    EXPECT_EQ(deviceIn(pd.hDevNames), "PDF");
     ASSERT_NE(rt::qt::PrinterFromDC(pd.hDC), nullptr);
     EXPECT_TRUE(rt::qt::DeleteDC(pd.hDC));
     EXPECT_EQ(rt::qt::PrinterFromDC(pd.hDC), nullptr);
@@ -156,18 +148,18 @@ TEST(QtPrintDialog, PageRangeCopiesAndCollateComeBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PRINTDLG pd = NewPrintDlg(PD_RETURNDC | PD_PAGENUMS | c.flags);
+        PRINTDLG pd = newPrintDlg(PD_RETURNDC | PD_PAGENUMS | c.flags);
         pd.nFromPage = 2;
         pd.nToPage = 5;
         std::string seen;
         WhenShown<QPrintDialog>([&seen](QPrintDialog& dialog) {
-            auto& from = Child<QSpinBox>(dialog, "from");
-            auto& to = Child<QSpinBox>(dialog, "to");
+            auto& from = NamedChild<QSpinBox>(dialog, "from");
+            auto& to = NamedChild<QSpinBox>(dialog, "to");
             seen = std::to_string(from.value()) + ".." + std::to_string(to.value()) +
-                   (Child<QRadioButton>(dialog, "printRange").isChecked() ? " range" : " no range");
+                   (NamedChild<QRadioButton>(dialog, "printRange").isChecked() ? " range" : " no range");
             to.setValue(7);
-            Child<QSpinBox>(dialog, "copies").setValue(3);
-            Child<QCheckBox>(dialog, "collate").setChecked(true);
+            NamedChild<QSpinBox>(dialog, "copies").setValue(3);
+            NamedChild<QCheckBox>(dialog, "collate").setChecked(true);
             dialog.accept();
         });
         ASSERT_EQ(QtLibrary().PrintDlgA(&pd), 1);
@@ -179,7 +171,7 @@ TEST(QtPrintDialog, PageRangeCopiesAndCollateComeBack)
         EXPECT_EQ(pd.nToPage, 7);
         EXPECT_EQ(pd.nCopies, c.nCopies);
         EXPECT_EQ((pd.Flags & PD_COLLATE) != 0, c.collateFlag);
-        const DEVMODE d = DevModeIn(pd.hDevMode);
+        const DEVMODE d = devModeIn(pd.hDevMode);
         EXPECT_EQ(d.dmCopies, c.dmCopies);
         EXPECT_EQ(d.dmCollate, c.dmCollate);
         QPrinter* printer = rt::qt::PrinterFromDC(pd.hDC);
@@ -210,18 +202,18 @@ TEST(QtPrintDialog, CollateBoxStartsAsTheCallerSaysWithCopiesInView)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PRINTDLG pd = NewPrintDlg(PD_USEDEVMODECOPIESANDCOLLATE | c.flags);
+        PRINTDLG pd = newPrintDlg(PD_USEDEVMODECOPIESANDCOLLATE | c.flags);
         pd.hDevMode = c.devMode;
         bool ticked = !c.ticked, copiesInView = false;
         WhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
-            ticked = Child<QCheckBox>(dialog, "collate").isChecked();
-            copiesInView = Child<QSpinBox>(dialog, "copies").isVisible();
+            ticked = NamedChild<QCheckBox>(dialog, "collate").isChecked();
+            copiesInView = NamedChild<QSpinBox>(dialog, "copies").isVisible();
             dialog.accept();
         });
         ASSERT_EQ(QtLibrary().PrintDlgA(&pd), 1);
         EXPECT_EQ(ticked, c.ticked);
         EXPECT_TRUE(copiesInView) << "not folded away behind the options button";
-        EXPECT_EQ(DevModeIn(pd.hDevMode).dmCollate, c.ticked ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
+        EXPECT_EQ(devModeIn(pd.hDevMode).dmCollate, c.ticked ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
     }
 }
 
@@ -242,7 +234,7 @@ TEST(QtPrintDialog, PrintToFileIsTheBoxNotTheDevice)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PRINTDLG pd = NewPrintDlg(c.flags);
+        PRINTDLG pd = newPrintDlg(c.flags);
         WhenShown<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
         ASSERT_EQ(QtLibrary().PrintDlgA(&pd), 1);
         EXPECT_EQ((pd.Flags & PD_PRINTTOFILE) != 0, c.toFile);
@@ -261,16 +253,16 @@ TEST(QtPrintDialog, RangeChoicesAndLimits)
     } cases[] = {
         {"whole range kept", PD_PAGENUMS, 1, 65535, 1, 65535, {}, PD_PAGENUMS, 1, 65535},
         {"40000 entered", PD_PAGENUMS, 1, 65535, 1, 65535,
-         [](QPrintDialog& d) { Child<QSpinBox>(d, "from").setValue(40000); }, PD_PAGENUMS, 40000, 65535},
+         [](QPrintDialog& d) { NamedChild<QSpinBox>(d, "from").setValue(40000); }, PD_PAGENUMS, 40000, 65535},
         {"selection chosen", PD_PAGENUMS, 2, 5, 1, 65535,
-         [](QPrintDialog& d) { Child<QRadioButton>(d, "printSelection").setChecked(true); }, PD_SELECTION, 2, 5},
+         [](QPrintDialog& d) { NamedChild<QRadioButton>(d, "printSelection").setChecked(true); }, PD_SELECTION, 2, 5},
         {"all pages kept", 0, 2, 5, 1, 65535, {}, 0, 2, 5},
         {"pages outside the limits kept", PD_PAGENUMS, 0, 9, 3, 6, {}, PD_PAGENUMS, 0, 9},
         {"no limits given", PD_PAGENUMS, 4, 2, 0, 0, {}, PD_PAGENUMS, 4, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PRINTDLG pd = NewPrintDlg(c.flags);
+        PRINTDLG pd = newPrintDlg(c.flags);
         pd.nFromPage = c.from;
         pd.nToPage = c.to;
         pd.nMinPage = c.minPage;
@@ -289,13 +281,13 @@ TEST(QtPrintDialog, RangeChoicesAndLimits)
 
 TEST(QtPrintDialog, DisabledChoicesCannotBeMade)
 {
-    PRINTDLG pd = NewPrintDlg(PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE);
+    PRINTDLG pd = newPrintDlg(PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE);
     bool rangeOffered = true, selectionOffered = true;
     WhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
-        rangeOffered = Child<QRadioButton>(dialog, "printRange").isEnabled();
-        auto& selection = Child<QRadioButton>(dialog, "printSelection");
+        rangeOffered = NamedChild<QRadioButton>(dialog, "printRange").isEnabled();
+        auto& selection = NamedChild<QRadioButton>(dialog, "printSelection");
         selectionOffered = selection.isEnabled() && !selection.isHidden();
-        Child<QRadioButton>(dialog, "printRange").click();  // refused while disabled
+        NamedChild<QRadioButton>(dialog, "printRange").click();  // refused while disabled
         dialog.accept();
     });
     ASSERT_EQ(QtLibrary().PrintDlgA(&pd), 1);
@@ -306,14 +298,14 @@ TEST(QtPrintDialog, DisabledChoicesCannotBeMade)
 
 TEST(QtPrintDialog, CancelReturnsZeroWithoutAnError)
 {
-    PRINTDLG pd = NewPrintDlg(PD_RETURNDC);
+    PRINTDLG pd = newPrintDlg(PD_RETURNDC);
     WhenShown<QPrintDialog>([](QPrintDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(QtLibrary().PrintDlgA(&pd), 0);
     EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
     EXPECT_EQ(pd.hDC, 0);
     EXPECT_EQ(pd.hDevMode, 0);
 
-    PAGESETUPDLG psd = NewPageSetupDlg(PSD_MARGINS);
+    PAGESETUPDLG psd = newPageSetupDlg(PSD_MARGINS);
     WhenShown<QPageSetupDialog>([](QPageSetupDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(QtLibrary().PageSetupDlgA(&psd), 0);
     EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
@@ -334,13 +326,13 @@ TEST(QtPageSetupDialog, MarginsRoundTripInBothUnits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PAGESETUPDLG psd = NewPageSetupDlg(PSD_MARGINS | PSD_MINMARGINS | c.unit);
+        PAGESETUPDLG psd = newPageSetupDlg(PSD_MARGINS | PSD_MINMARGINS | c.unit);
         psd.rtMargin = c.margins;
         psd.rtMinMargin = c.minimum;
         double shownLeft = 0, shownMinimum = 0;
         QString suffix;
         WhenShown<QPageSetupDialog>([&](QPageSetupDialog& dialog) {
-            auto& left = Child<QDoubleSpinBox>(dialog, "leftMargin");
+            auto& left = NamedChild<QDoubleSpinBox>(dialog, "leftMargin");
             shownLeft = left.value();
             shownMinimum = left.minimum();
             suffix = left.suffix();
@@ -357,27 +349,27 @@ TEST(QtPageSetupDialog, MarginsRoundTripInBothUnits)
         EXPECT_EQ(psd.rtMinMargin.left, c.minimum.left);
         EXPECT_EQ(psd.Flags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS), c.unit);
         EXPECT_GT(psd.ptPaperSize.y, psd.ptPaperSize.x);
-        EXPECT_EQ(DeviceIn(psd.hDevNames), "PDF");
+        EXPECT_EQ(deviceIn(psd.hDevNames), "PDF");
     }
 }
 
 TEST(QtPageSetupDialog, ChosenPaperAndOrientationComeBackAsCodes)
 {
-    PAGESETUPDLG psd = NewPageSetupDlg(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS);
+    PAGESETUPDLG psd = newPageSetupDlg(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS);
     psd.rtMargin = {1000, 1000, 1000, 1000};
     WhenShown<QPageSetupDialog>([](QPageSetupDialog& dialog) {
-        auto& paper = Child<QComboBox>(dialog, "pageSizeCombo");
+        auto& paper = NamedChild<QComboBox>(dialog, "pageSizeCombo");
         paper.setCurrentIndex(paper.findText(QStringLiteral("A5"), Qt::MatchStartsWith));
-        Child<QRadioButton>(dialog, "landscape").click();
-        Child<QDoubleSpinBox>(dialog, "topMargin").setValue(25.4);
+        NamedChild<QRadioButton>(dialog, "landscape").click();
+        NamedChild<QDoubleSpinBox>(dialog, "topMargin").setValue(25.4);
         dialog.accept();
     });
     ASSERT_EQ(QtLibrary().PageSetupDlgA(&psd), 1);
-    const DEVMODE d = DevModeIn(psd.hDevMode);
+    const DEVMODE d = devModeIn(psd.hDevMode);
     EXPECT_EQ(d.dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(d.dmPaperSize, DMPAPER_A5);
     EXPECT_EQ(d.dmPaperWidth, 1480) << "the paper's own width, in tenths of a millimetre";
-    EXPECT_EQ(Name(d.dmFormName), "A5");
+    EXPECT_EQ(nameIn(d.dmFormName), "A5");
     EXPECT_EQ(psd.rtMargin.top, 2540);
     EXPECT_EQ(psd.ptPaperSize.x, 21000) << "landscape A5 is 210 mm across";
 }
@@ -391,11 +383,11 @@ TEST(QtPageSetupDialog, DisableFlagsDisableTheirControls)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PAGESETUPDLG psd = NewPageSetupDlg(c.flag);
+        PAGESETUPDLG psd = newPageSetupDlg(c.flag);
         std::string enabled;
         WhenShown<QPageSetupDialog>([&](QPageSetupDialog& dialog) {
             for (const auto& other : cases)
-                enabled += Child<QWidget>(dialog, other.control).isEnabled() ? "1" : "0";
+                enabled += NamedChild<QWidget>(dialog, other.control).isEnabled() ? "1" : "0";
             dialog.accept();
         });
         ASSERT_EQ(QtLibrary().PageSetupDlgA(&psd), 1);

@@ -6,11 +6,23 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QStringListModel>
 #include <QValidator>
 #include <QWidget>
 
 namespace testing_support {
+
+// A control of the dialog by its object name. A missing one fails the
+// test; a stand-in takes the script's actions, so the script can still
+// close the dialog.
+template <class T>
+T& NamedChild(QWidget& dialog, const char* name)
+{
+    if (T* child = dialog.findChild<T*>(QLatin1String(name))) return *child;
+    ADD_FAILURE() << "no control " << name;
+    return *new T(&dialog);
+}
 
 // The first widget of type T (a button, a check box) labelled `text`.
 template <class T>

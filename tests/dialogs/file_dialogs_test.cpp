@@ -39,7 +39,7 @@ struct OpenArgs {
     int32_t Owner = -1;
     int32_t flags = 0;
 
-    bool Call(clsCommonDialog& d)
+    bool call(clsCommonDialog& d)
     {
         return d.VBGetOpenFileName(fileName, FileTitle, FileMustExist, MultiSelect, ReadOnly,
                                    HideReadOnly, Filter, FilterIndex, InitDir, DlgTitle, DefaultExt,
@@ -60,7 +60,7 @@ struct SaveArgs {
     int32_t Owner = -1;
     int32_t flags = 0;
 
-    bool Call(clsCommonDialog& d)
+    bool call(clsCommonDialog& d)
     {
         return d.VBGetSaveFileName(fileName, FileTitle, OverWritePrompt, Filter, FilterIndex,
                                    InitDir, DlgTitle, DefaultExt, Owner, flags);
@@ -68,7 +68,7 @@ struct SaveArgs {
     friend bool operator==(const SaveArgs&, const SaveArgs&) = default;
 };
 
-std::optional<std::string> Str(const char* p)
+std::optional<std::string> stringOf(const char* p)
 {
     return p ? std::optional<std::string>(p) : std::nullopt;
 }
@@ -81,7 +81,7 @@ struct Seen {
     std::optional<std::string> initialDir, title, defExt;
 };
 
-Seen Capture(const OPENFILENAME* o)
+Seen capture(const OPENFILENAME* o)
 {
     Seen s;
     s.ofn = *o;
@@ -93,15 +93,15 @@ Seen Capture(const OPENFILENAME* o)
     if (o->lpstrFile) s.file.assign(o->lpstrFile, rt::AnsiCapacity(o->nMaxFile) + 1);
     if (o->lpstrFileTitle)
         s.fileTitle.assign(o->lpstrFileTitle, rt::AnsiCapacity(o->nMaxFileTitle) + 1);
-    s.initialDir = Str(o->lpstrInitialDir);
-    s.title = Str(o->lpstrTitle);
-    s.defExt = Str(o->lpstrDefExt);
+    s.initialDir = stringOf(o->lpstrInitialDir);
+    s.title = stringOf(o->lpstrTitle);
+    s.defExt = stringOf(o->lpstrDefExt);
     return s;
 }
 
 // The 8-bit image of a text padded with NULs to `chars`, in a buffer of the
 // size the library is promised for that many characters.
-std::string PaddedImage(const Text& text, std::size_t chars)
+std::string paddedImage(const Text& text, std::size_t chars)
 {
     std::string image = rt::ToAnsi(text + Text(chars - text.size(), u'\0'));
     image.resize(rt::AnsiCapacity(chars) + 1, '\0');
@@ -132,7 +132,7 @@ TEST(FileDialogRecord, OpenWithOnlyAFileName)
 {
     DialogLibraryDouble lib;
     Seen seen;
-    lib.onOpen = [&](OPENFILENAME* o) { seen = Capture(o); return 0; };
+    lib.onOpen = [&](OPENFILENAME* o) { seen = capture(o); return 0; };
     clsCommonDialog d;
     Text fileName = u"start.txt";
     d.VBGetOpenFileName(fileName);
@@ -146,9 +146,9 @@ TEST(FileDialogRecord, OpenWithOnlyAFileName)
     EXPECT_EQ(seen.title, std::nullopt);
     EXPECT_EQ(seen.defExt, std::nullopt);
     EXPECT_EQ(seen.ofn.nMaxFile, 260u);
-    EXPECT_EQ(seen.file, PaddedImage(u"start.txt", 260));
+    EXPECT_EQ(seen.file, paddedImage(u"start.txt", 260));
     EXPECT_EQ(seen.ofn.nMaxFileTitle, 260u);
-    EXPECT_EQ(seen.fileTitle, PaddedImage(u"", 260));
+    EXPECT_EQ(seen.fileTitle, paddedImage(u"", 260));
     EXPECT_EQ(seen.ofn.hInstance, 0);
     EXPECT_EQ(seen.ofn.lpstrCustomFilter, nullptr);
     EXPECT_EQ(seen.ofn.nMaxCustFilter, 0u);
@@ -239,7 +239,7 @@ TEST(FileDialogRecord, TextsOwnerAndFilterIndex)
             SCOPED_TRACE(save ? "save" : "open");
             DialogLibraryDouble lib;
             Seen seen;
-            lib.onOpen = lib.onSave = [&](OPENFILENAME* o) { seen = Capture(o); return 0; };
+            lib.onOpen = lib.onSave = [&](OPENFILENAME* o) { seen = capture(o); return 0; };
             clsCommonDialog d;
             OpenArgs a = c.args;
             if (save) {
@@ -249,9 +249,9 @@ TEST(FileDialogRecord, TextsOwnerAndFilterIndex)
                 s.DefaultExt = a.DefaultExt;
                 s.Owner = a.Owner;
                 s.FilterIndex = a.FilterIndex;
-                s.Call(d);
+                s.call(d);
             } else {
-                a.Call(d);
+                a.call(d);
             }
             EXPECT_EQ(seen.initialDir, c.initialDir);
             EXPECT_EQ(seen.title, c.title);
@@ -279,8 +279,8 @@ TEST(FileDialogRecord, FilterList)
         SCOPED_TRACE(c.name);
         DialogLibraryDouble lib;
         std::string seenOpen, seenSave;
-        lib.onOpen = [&](OPENFILENAME* o) { seenOpen = Capture(o).filter; return 0; };
-        lib.onSave = [&](OPENFILENAME* o) { seenSave = Capture(o).filter; return 0; };
+        lib.onOpen = [&](OPENFILENAME* o) { seenOpen = capture(o).filter; return 0; };
+        lib.onSave = [&](OPENFILENAME* o) { seenSave = capture(o).filter; return 0; };
         clsCommonDialog d;
         d.VBGetOpenFileName(Text(), {}, true, false, false, false, c.filter);
         d.VBGetSaveFileName(Text(), {}, true, c.filter);
@@ -305,14 +305,14 @@ TEST(FileDialogRecord, Buffers)
         SCOPED_TRACE(c.name);
         DialogLibraryDouble lib;
         Seen seen;
-        lib.onOpen = [&](OPENFILENAME* o) { seen = Capture(o); return 0; };
+        lib.onOpen = [&](OPENFILENAME* o) { seen = capture(o); return 0; };
         clsCommonDialog d;
         OpenArgs a;
         a.fileName = c.fileName;
         a.FileTitle = c.FileTitle;
-        a.Call(d);
-        EXPECT_EQ(seen.file, PaddedImage(c.fileName, 260));
-        EXPECT_EQ(seen.fileTitle, PaddedImage(c.FileTitle, 260));
+        a.call(d);
+        EXPECT_EQ(seen.file, paddedImage(c.fileName, 260));
+        EXPECT_EQ(seen.fileTitle, paddedImage(c.FileTitle, 260));
         EXPECT_EQ(lib.log, "GetOpenFileNameA;CommDlgExtendedError;");
     }
 }
@@ -330,7 +330,7 @@ TEST(FileDialogOutcome, SuccessHandsBackTheChoice)
     open.fileName = u"old.txt";
     open.FileTitle = u"old";
     open.Filter = u"Text|*.txt|All|*.*";
-    EXPECT_TRUE(open.Call(d));
+    EXPECT_TRUE(open.call(d));
     EXPECT_EQ(open.fileName, kPersianPath);
     EXPECT_EQ(open.FileTitle, u"گزارش.txt");
     EXPECT_EQ(open.flags, 0x81000);
@@ -341,7 +341,7 @@ TEST(FileDialogOutcome, SuccessHandsBackTheChoice)
 
     SaveArgs save;
     save.Filter = u"Text|*.txt|All|*.*";
-    EXPECT_TRUE(save.Call(d));
+    EXPECT_TRUE(save.call(d));
     EXPECT_EQ(save.fileName, kPersianPath);
     EXPECT_EQ(save.FileTitle, u"گزارش.txt");
     EXPECT_EQ(save.flags, 0x81000);
@@ -356,7 +356,7 @@ TEST(FileDialogOutcome, DefaultFilterComesBackAsTheSelectedPair)
     lib.onOpen = Answer();
     clsCommonDialog d;
     OpenArgs a;
-    ASSERT_TRUE(a.Call(d));
+    ASSERT_TRUE(a.call(d));
     EXPECT_EQ(a.Filter, Text(u"All (*.*)\0 *.*", 14));
     EXPECT_EQ(a.FilterIndex, 1);
 }
@@ -383,7 +383,7 @@ TEST(FileDialogOutcome, ReadOnly)
         clsCommonDialog d;
         OpenArgs a;
         a.ReadOnly = c.in;
-        ASSERT_TRUE(a.Call(d));
+        ASSERT_TRUE(a.call(d));
         EXPECT_EQ(a.ReadOnly, c.out);
         EXPECT_EQ(a.flags & 1, static_cast<int32_t>(c.returned));
     }
@@ -409,7 +409,7 @@ TEST(FileDialogOutcome, MultiSelectNamesUpToTheFirstNul)
         clsCommonDialog d;
         OpenArgs a;
         a.MultiSelect = true;
-        ASSERT_TRUE(a.Call(d));
+        ASSERT_TRUE(a.call(d));
         EXPECT_EQ(a.fileName, c.fileName);
     }
 }
@@ -444,7 +444,7 @@ TEST(FileDialogOutcome, CancelAndFailure)
         open.ReadOnly = true;
         open.flags = 0x80000;
         open.FilterIndex = 2;
-        EXPECT_FALSE(open.Call(d));
+        EXPECT_FALSE(open.call(d));
         EXPECT_EQ(open.fileName, u"");
         EXPECT_EQ(open.FileTitle, u"");
         EXPECT_EQ(open.Filter, u"");
@@ -455,14 +455,14 @@ TEST(FileDialogOutcome, CancelAndFailure)
         EXPECT_EQ(d.ExtendedError(), static_cast<int32_t>(c.extendedError));
 
         OpenArgs kept;  // ReadOnly false stays false too
-        EXPECT_FALSE(kept.Call(d));
+        EXPECT_FALSE(kept.call(d));
         EXPECT_FALSE(kept.ReadOnly);
 
         SaveArgs save;
         save.fileName = u"a.txt";
         save.FileTitle = u"a";
         save.flags = 0x80000;
-        EXPECT_FALSE(save.Call(d));
+        EXPECT_FALSE(save.call(d));
         EXPECT_EQ(save.fileName, u"");
         EXPECT_EQ(save.FileTitle, u"");
         EXPECT_EQ(save.Filter, u"");
@@ -537,7 +537,7 @@ TEST(FileDialogOutcome, BadArgumentsStopBeforeAnyDialog)
         d.VBGetOpenFileName(Text());  // leaves a failure behind
         lib.log.clear();
         const OpenArgs openBefore = open;
-        EXPECT_RUNTIME_ERROR(open.Call(d), c.error);
+        EXPECT_RUNTIME_ERROR(open.call(d), c.error);
         EXPECT_EQ(open, openBefore);
         EXPECT_EQ(d.ExtendedError(), 0);
         EXPECT_EQ(d.APIReturn(), 0);
@@ -550,7 +550,7 @@ TEST(FileDialogOutcome, BadArgumentsStopBeforeAnyDialog)
         d.VBGetOpenFileName(Text());
         lib.log.clear();
         const SaveArgs saveBefore = save;
-        EXPECT_RUNTIME_ERROR(save.Call(d), c.error);
+        EXPECT_RUNTIME_ERROR(save.call(d), c.error);
         EXPECT_EQ(save, saveBefore);
         EXPECT_EQ(d.ExtendedError(), 0);
         EXPECT_EQ(d.APIReturn(), 0);
@@ -562,11 +562,11 @@ TEST(FileDialogOutcome, LongestFilterWorks)
 {
     DialogLibraryDouble lib;
     std::size_t listLength = 0;
-    lib.onOpen = [&](OPENFILENAME* o) { listLength = Capture(o).filter.size(); return 0; };
+    lib.onOpen = [&](OPENFILENAME* o) { listLength = capture(o).filter.size(); return 0; };
     clsCommonDialog d;
     OpenArgs a;
     a.Filter = Text(32766, u'a');
-    a.Call(d);
+    a.call(d);
     EXPECT_EQ(listLength, 32768u);
 }
 
@@ -589,7 +589,7 @@ TEST(FileTitle, AsThePlatformGivesIt)
         std::optional<std::string> seenPath;
         comdlg::WORD seenCapacity = 0;
         lib.onFileTitle = [&](comdlg::LPCSTR file, comdlg::LPSTR title, comdlg::WORD cch) {
-            seenPath = Str(file);
+            seenPath = stringOf(file);
             seenCapacity = cch;
             // Every byte the capacity promises must be there, and NUL.
             EXPECT_EQ(std::string(title, rt::AnsiCapacity(cch) + 1),

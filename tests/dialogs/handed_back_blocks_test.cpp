@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kDialogs = 100;
 
-HGLOBAL DevMode(int16_t copies, int16_t orientation)
+HGLOBAL devMode(int16_t copies, int16_t orientation)
 {
     return NewDevModeBlock([=](DEVMODE& d) {
         d.dmSize = sizeof(DEVMODE);
@@ -32,7 +32,7 @@ HGLOBAL DevMode(int16_t copies, int16_t orientation)
     });
 }
 
-HGLOBAL DevNames() { return GlobalAlloc(sizeof(DEVNAMES) + 16); }
+HGLOBAL devNames() { return GlobalAlloc(sizeof(DEVNAMES) + 16); }
 
 enum class Outcome { Confirmed, Cancelled, Failed };
 
@@ -48,11 +48,11 @@ protected:
     // What the "user" did, with fresh blocks in the record as the platform
     // hands them back; the result the platform call gives.
     template <class Record>
-    BOOL Answer(Record& r, int call)
+    BOOL answer(Record& r, int call)
     {
         const Case& c = GetParam();
-        r.hDevMode = DevMode(static_cast<int16_t>(1 + call % 9), call % 2 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
-        r.hDevNames = c.sameBlockTwice ? r.hDevMode : DevNames();
+        r.hDevMode = devMode(static_cast<int16_t>(1 + call % 9), call % 2 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+        r.hDevNames = c.sameBlockTwice ? r.hDevMode : devNames();
         handed.note(r.hDevMode, r.hDevNames);
         library.extendedError = c.outcome == Outcome::Failed ? PDERR_PRINTERNOTFOUND : 0;
         return c.outcome == Outcome::Confirmed ? 1 : 0;
@@ -65,7 +65,7 @@ protected:
 
 TEST_P(BlocksOnTheDouble, PrintDialogsLeaveNoBlockLive)
 {
-    library.onPrintDlg = [this, call = 0](PRINTDLG* pd) mutable { return Answer(*pd, call++); };
+    library.onPrintDlg = [this, call = 0](PRINTDLG* pd) mutable { return answer(*pd, call++); };
     for (int i = 0; i < kDialogs; ++i) {
         SCOPED_TRACE(i);
         int16_t copies = 0;
@@ -79,7 +79,7 @@ TEST_P(BlocksOnTheDouble, PrintDialogsLeaveNoBlockLive)
 
 TEST_P(BlocksOnTheDouble, PageSetupDialogsLeaveNoBlockLive)
 {
-    library.onPageSetupDlg = [this, call = 0](PAGESETUPDLG* psd) mutable { return Answer(*psd, call++); };
+    library.onPageSetupDlg = [this, call = 0](PAGESETUPDLG* psd) mutable { return answer(*psd, call++); };
     for (int i = 0; i < kDialogs; ++i) {
         SCOPED_TRACE(i);
         int32_t paper = 0, orientation = 0, quality = 0;
@@ -106,13 +106,13 @@ TEST(BlocksOnTheDouble, OnlyTheBlocksOfTheCallAreFreed)
 {
     DialogLibraryDouble library;
     clsCommonDialog dialog;
-    const HGLOBAL mine = DevMode(2, DMORIENT_PORTRAIT);
+    const HGLOBAL mine = devMode(2, DMORIENT_PORTRAIT);
     library.onPrintDlg = [](PRINTDLG* pd) {
-        pd->hDevMode = DevMode(4, DMORIENT_LANDSCAPE);
+        pd->hDevMode = devMode(4, DMORIENT_LANDSCAPE);
         return 1;
     };
     library.onPageSetupDlg = [](PAGESETUPDLG* psd) {
-        psd->hDevMode = DevMode(5, DMORIENT_LANDSCAPE);
+        psd->hDevMode = devMode(5, DMORIENT_LANDSCAPE);
         return 1;
     };
     int16_t copies = 0;

@@ -27,7 +27,7 @@ struct PageSetupDialogTest : ::testing::Test {
     clsCommonDialog dialog;
     PAGESETUPDLG seen{};
 
-    void Answer(BOOL result, std::function<void(PAGESETUPDLG&)> user = {})
+    void answer(BOOL result, std::function<void(PAGESETUPDLG&)> user = {})
     {
         library.onPageSetupDlg = [this, result, user](PAGESETUPDLG* psd) {
             seen = *psd;
@@ -35,7 +35,7 @@ struct PageSetupDialogTest : ::testing::Test {
             return result;
         };
     }
-    bool Call(Margins& m, int32_t units, int32_t& paper, int32_t& orientation, int32_t& quality,
+    bool call(Margins& m, int32_t units, int32_t& paper, int32_t& orientation, int32_t& quality,
               rt::ObjectRef printer = {})
     {
         return dialog.VBPageSetupDlg(0, false, false, false, false, m.left, m.minLeft, m.right, m.minRight,
@@ -46,7 +46,7 @@ struct PageSetupDialogTest : ::testing::Test {
 
 TEST_F(PageSetupDialogTest, NoArgumentsGiveZeroMarginsInThousandthsOfAnInch)
 {
-    Answer(0);
+    answer(0);
     EXPECT_FALSE(dialog.VBPageSetupDlg());
     EXPECT_EQ(seen.lStructSize, 84u);
     EXPECT_EQ(seen.hwndOwner, 0);
@@ -96,12 +96,12 @@ TEST_F(PageSetupDialogTest, EachArgumentAddsItsFlag)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Answer(0);
+        answer(0);
         c.call(dialog);
         EXPECT_EQ(seen.Flags, c.flags);
     }
     EXPECT_EQ(static_cast<uint32_t>(seen.hwndOwner), 0u);
-    Answer(0);
+    answer(0);
     dialog.VBPageSetupDlg(-1);
     EXPECT_EQ(static_cast<uint32_t>(seen.hwndOwner), 0xFFFFFFFFu);
 }
@@ -124,13 +124,13 @@ TEST_F(PageSetupDialogTest, MarginsGoOutMultipliedAndComeBackRoundedToEven)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Answer(1, [&c](PAGESETUPDLG& psd) {
+        answer(1, [&c](PAGESETUPDLG& psd) {
             psd.rtMargin = c.margin2;
             psd.rtMinMargin = c.minMargin2;
         });
         Margins m = c.in;
         int32_t paper = 1, orientation = 1, quality = -1;
-        EXPECT_TRUE(Call(m, c.units, paper, orientation, quality));
+        EXPECT_TRUE(call(m, c.units, paper, orientation, quality));
         EXPECT_EQ(seen.rtMargin.left, c.margin.left);
         EXPECT_EQ(seen.rtMargin.top, c.margin.top);
         EXPECT_EQ(seen.rtMargin.right, c.margin.right);
@@ -165,15 +165,15 @@ TEST_F(PageSetupDialogTest, MarginProductsOutsideThirtyTwoBitsOverflowBeforeTheD
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Answer(0);
+        answer(0);
         library.log.clear();
         Margins m = c.in;
         int32_t paper = 1, orientation = 1, quality = -1;
         if (c.overflows) {
-            EXPECT_RUNTIME_ERROR(Call(m, c.units, paper, orientation, quality), rt::errOverflow);
+            EXPECT_RUNTIME_ERROR(call(m, c.units, paper, orientation, quality), rt::errOverflow);
             EXPECT_EQ(library.log, "");
         } else {
-            EXPECT_FALSE(Call(m, c.units, paper, orientation, quality));
+            EXPECT_FALSE(call(m, c.units, paper, orientation, quality));
             EXPECT_EQ(library.log, "PageSetupDlgA;");
         }
         EXPECT_EQ(m.top, c.in.top);
@@ -203,13 +203,13 @@ TEST_F(PageSetupDialogTest, DeviceModeCodesComeBackAndReachThePrinterInOrder)
             d.dmOrientation = c.orientation;
             d.dmPrintQuality = c.quality;
         });
-        Answer(1, [block](PAGESETUPDLG& psd) { psd.hDevMode = block; });
+        answer(1, [block](PAGESETUPDLG& psd) { psd.hDevMode = block; });
         library.extendedError = PDERR_PRINTERNOTFOUND;  // never asked for
         library.log.clear();
         auto printer = std::make_shared<PrinterObjectDouble>();
         Margins m;
         int32_t paper = 0, orientation = 0, quality = 0;
-        EXPECT_TRUE(Call(m, 0, paper, orientation, quality, printer));
+        EXPECT_TRUE(call(m, 0, paper, orientation, quality, printer));
         EXPECT_EQ(paper, c.paper);
         EXPECT_EQ(orientation, c.orientation);
         EXPECT_EQ(quality, c.quality) << "negative codes stay negative";
@@ -230,12 +230,12 @@ TEST_F(PageSetupDialogTest, AnyNonZeroSixteenBitResultConfirms)
     struct Case { BOOL result; bool ok; } cases[] = {{1, true}, {2, true}, {0xFFFF, true}, {0x10000, false}, {0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
-        Answer(c.result, [](PAGESETUPDLG& psd) { psd.rtMargin.top = 3000; });
+        answer(c.result, [](PAGESETUPDLG& psd) { psd.rtMargin.top = 3000; });
         library.extendedError = CDERR_DIALOGFAILURE;
         library.log.clear();
         Margins m{.top = 1};
         int32_t paper = 5, orientation = 6, quality = 7;
-        EXPECT_EQ(Call(m, 0, paper, orientation, quality), c.ok);
+        EXPECT_EQ(call(m, 0, paper, orientation, quality), c.ok);
         EXPECT_EQ(m.top, c.ok ? 3 : 1);
         EXPECT_EQ(dialog.APIReturn(), 0);
         EXPECT_EQ(dialog.ExtendedError(), 0);
@@ -254,14 +254,14 @@ TEST_F(PageSetupDialogTest, CancelLeavesEveryArgumentAndClearsAnEarlierError)
     ASSERT_EQ(dialog.ExtendedError(), PDERR_NODEFAULTPRN);
 
     const HGLOBAL block = NewDevModeBlock([](DEVMODE& d) { d.dmPaperSize = DMPAPER_A3; });
-    Answer(0, [block](PAGESETUPDLG& psd) {
+    answer(0, [block](PAGESETUPDLG& psd) {
         psd.rtMargin = {9000, 9000, 9000, 9000};
         psd.hDevMode = block;
     });
     auto printer = std::make_shared<PrinterObjectDouble>();
     Margins m{1, 2, 3, 4, 5, 6, 7, 8};
     int32_t paper = 1, orientation = 1, quality = -1;
-    EXPECT_FALSE(Call(m, 0, paper, orientation, quality, printer));
+    EXPECT_FALSE(call(m, 0, paper, orientation, quality, printer));
     EXPECT_EQ(m.left, 1);
     EXPECT_EQ(m.minLeft, 2);
     EXPECT_EQ(m.minBottom, 8);
@@ -273,11 +273,11 @@ TEST_F(PageSetupDialogTest, CancelLeavesEveryArgumentAndClearsAnEarlierError)
 
 TEST_F(PageSetupDialogTest, NoDeviceModeKeepsCodesAndSkipsThePrinter)
 {
-    Answer(1, [](PAGESETUPDLG& psd) { psd.rtMargin.left = 2000; psd.hDevMode = 0; });
+    answer(1, [](PAGESETUPDLG& psd) { psd.rtMargin.left = 2000; psd.hDevMode = 0; });
     auto printer = std::make_shared<PrinterObjectDouble>();
     Margins m;
     int32_t paper = 1, orientation = 1, quality = -1;
-    EXPECT_TRUE(Call(m, 0, paper, orientation, quality, printer));
+    EXPECT_TRUE(call(m, 0, paper, orientation, quality, printer));
     EXPECT_EQ(m.left, 2) << "the margins still come back";
     EXPECT_EQ(paper, 1);
     EXPECT_EQ(orientation, 1);

@@ -20,19 +20,19 @@ using testing_support::PrinterObjectDouble;
 
 namespace {
 
-void SetName(BYTE (&field)[32], const char* utf8) { std::strncpy(reinterpret_cast<char*>(field), utf8, 32); }
+void setName(BYTE (&field)[32], const char* utf8) { std::strncpy(reinterpret_cast<char*>(field), utf8, 32); }
 
-rt::Text Padded(rt::Text name)
+rt::Text padded(rt::Text name)
 {
     name.resize(32, u'\0');
     return name;
 }
 
 // A printer's device mode: 3 collated copies, landscape A4, high quality.
-HGLOBAL ThreeCollatedCopies()
+HGLOBAL threeCollatedCopies()
 {
     return NewDevModeBlock([](DEVMODE& d) {
-        SetName(d.dmDeviceName, "Office");
+        setName(d.dmDeviceName, "Office");
         d.dmSize = sizeof(DEVMODE);
         d.dmFields = DM_COPIES | DM_COLLATE | DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY;
         d.dmCopies = 3;
@@ -49,7 +49,7 @@ struct PrintDialogTest : ::testing::Test {
     PRINTDLG seen{};  // the record as the wrapper filled it
 
     // The user confirms; `user` plays what they chose.
-    void Confirm(std::function<void(PRINTDLG&)> user = {}, BOOL result = 1)
+    void confirm(std::function<void(PRINTDLG&)> user = {}, BOOL result = 1)
     {
         library.onPrintDlg = [this, user, result](PRINTDLG* pd) {
             seen = *pd;
@@ -58,7 +58,7 @@ struct PrintDialogTest : ::testing::Test {
             return result;
         };
     }
-    void Cancel()
+    void cancel()
     {
         library.onPrintDlg = [this](PRINTDLG* pd) {
             seen = *pd;
@@ -69,7 +69,7 @@ struct PrintDialogTest : ::testing::Test {
 
 TEST_F(PrintDialogTest, OnlyHdcOffersAllPagesWithHiddenDisabledPrintToFile)
 {
-    Cancel();
+    cancel();
     int32_t hdc = 77;
     EXPECT_FALSE(dialog.VBPrintDlg(hdc));
     EXPECT_EQ(seen.lStructSize, 66u);
@@ -133,7 +133,7 @@ TEST_F(PrintDialogTest, EachArgumentAddsItsFlag)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Cancel();
+        cancel();
         c.call(dialog);
         EXPECT_EQ(seen.Flags, c.flags);
     }
@@ -157,7 +157,7 @@ TEST_F(PrintDialogTest, ConfirmedChoicesComeBackInTheArguments)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Confirm(c.user);
+        confirm(c.user);
         int32_t hdc = 0, range = c.range, from = 2, to = 5;
         EXPECT_TRUE(dialog.VBPrintDlg(hdc, range, false, from, to));
         EXPECT_EQ(seen.nFromPage, 2);
@@ -173,7 +173,7 @@ TEST_F(PrintDialogTest, ConfirmedChoicesComeBackInTheArguments)
 
 TEST_F(PrintDialogTest, PageNumbersNarrowToSixteenBits)
 {
-    Confirm();
+    confirm();
     int32_t from = -32768, to = -1;
     EXPECT_TRUE(dialog.VBPrintDlg(0, 1, false, from, to));
     EXPECT_EQ(seen.nFromPage, 32768);
@@ -199,21 +199,21 @@ TEST_F(PrintDialogTest, PageNumbersNarrowToSixteenBits)
 
 TEST_F(PrintDialogTest, PrintToFileAndOwnerPassAsGiven)
 {
-    Confirm([](PRINTDLG& pd) { pd.Flags |= PD_PRINTTOFILE; });
+    confirm([](PRINTDLG& pd) { pd.Flags |= PD_PRINTTOFILE; });
     bool printToFile = false;
     EXPECT_TRUE(dialog.VBPrintDlg(0, 0, false, 1, -1, false, 0, true, false, printToFile, false, false, -1));
     EXPECT_TRUE(printToFile);
     EXPECT_EQ(static_cast<uint32_t>(seen.hwndOwner), 0xFFFFFFFFu) << "-1 is a handle, not no owner";
 
-    Confirm([](PRINTDLG& pd) { pd.Flags &= ~PD_PRINTTOFILE; });
+    confirm([](PRINTDLG& pd) { pd.Flags &= ~PD_PRINTTOFILE; });
     EXPECT_TRUE(dialog.VBPrintDlg(0, 0, false, 1, -1, false, 0, true, false, printToFile));
     EXPECT_FALSE(printToFile);
 }
 
 TEST_F(PrintDialogTest, CopiesAndCollateReachAPrinterObjectThatLacksAProperty)
 {
-    const HGLOBAL block = ThreeCollatedCopies();
-    Confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
+    const HGLOBAL block = threeCollatedCopies();
+    confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
     auto printer = std::make_shared<PrinterObjectDouble>();
     printer->lacking.insert(u"PaperSize");
     printer->refusing[u"Orientation"] = rt::errInvalidPropertyValue;
@@ -240,7 +240,7 @@ TEST_F(PrintDialogTest, CollateOnlyForOne)
     for (int16_t value : {int16_t{1}, int16_t{0}, int16_t{2}, int16_t{-1}}) {
         SCOPED_TRACE(value);
         const HGLOBAL block = NewDevModeBlock([value](DEVMODE& d) { d.dmCollate = value; d.dmCopies = 1; });
-        Confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
+        confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
         bool collate = value != 1;
         EXPECT_TRUE(dialog.VBPrintDlg(0, 0, false, 1, -1, false, 0, false, true, false, collate));
         EXPECT_EQ(collate, value == 1);
@@ -254,7 +254,7 @@ TEST_F(PrintDialogTest, ResultIsTakenAsSixteenBits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
-        Confirm({}, c.result);
+        confirm({}, c.result);
         library.extendedError = c.ok ? 0 : PDERR_NODEFAULTPRN;
         int32_t hdc = 0;
         EXPECT_EQ(dialog.VBPrintDlg(hdc), c.ok);
@@ -267,8 +267,8 @@ TEST_F(PrintDialogTest, ResultIsTakenAsSixteenBits)
 TEST_F(PrintDialogTest, CancelAndFailureLeaveEverythingAsPassed)
 {
     // A confirmed dialog first, so there are settings to keep.
-    const HGLOBAL block = ThreeCollatedCopies();
-    Confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
+    const HGLOBAL block = threeCollatedCopies();
+    confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
     ASSERT_TRUE(dialog.VBPrintDlg(0));
     const DevModeRecord before = clsCommonDialogAccess::PrinterSettings(dialog);
 
@@ -307,8 +307,8 @@ TEST_F(PrintDialogTest, CancelAndFailureLeaveEverythingAsPassed)
 
 TEST_F(PrintDialogTest, NoUsableDeviceModeLeavesSettingsCopiesAndPrinter)
 {
-    const HGLOBAL block = ThreeCollatedCopies();
-    Confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
+    const HGLOBAL block = threeCollatedCopies();
+    confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
     ASSERT_TRUE(dialog.VBPrintDlg(0));
 
     // The block's size is asked of the library; nothing is locked or read
@@ -321,7 +321,7 @@ TEST_F(PrintDialogTest, NoUsableDeviceModeLeavesSettingsCopiesAndPrinter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Confirm([&c](PRINTDLG& pd) { pd.hDevMode = c.block; pd.Flags |= PD_PAGENUMS; });
+        confirm([&c](PRINTDLG& pd) { pd.hDevMode = c.block; pd.Flags |= PD_PAGENUMS; });
         library.log.clear();
         auto printer = std::make_shared<PrinterObjectDouble>();
         int16_t copies = 8;
@@ -335,7 +335,7 @@ TEST_F(PrintDialogTest, NoUsableDeviceModeLeavesSettingsCopiesAndPrinter)
         EXPECT_FALSE(collate);
         EXPECT_TRUE(printer->puts.empty());
         EXPECT_EQ(clsCommonDialogAccess::PrinterSettings(dialog).dmCopies, 3);
-        EXPECT_EQ(clsCommonDialogAccess::PrinterSettings(dialog).dmDeviceName, Padded(u"Office"));
+        EXPECT_EQ(clsCommonDialogAccess::PrinterSettings(dialog).dmDeviceName, padded(u"Office"));
         EXPECT_EQ(library.log, c.calls);
     }
 }
@@ -343,8 +343,8 @@ TEST_F(PrintDialogTest, NoUsableDeviceModeLeavesSettingsCopiesAndPrinter)
 TEST_F(PrintDialogTest, TransferCopiesOneHundredTwentyTwoBytesAndConvertsTheNames)
 {
     const HGLOBAL block = NewDevModeBlock([](DEVMODE& d) {
-        SetName(d.dmDeviceName, "\xDA\x86\xD8\xA7\xD9\xBE\xDA\xAF\xD8\xB1");  // a Persian printer name
-        SetName(d.dmFormName, "A4");
+        setName(d.dmDeviceName, "\xDA\x86\xD8\xA7\xD9\xBE\xDA\xAF\xD8\xB1");  // a Persian printer name
+        setName(d.dmFormName, "A4");
         d.dmSpecVersion = 0x0401;
         d.dmSize = sizeof(DEVMODE);
         d.dmDriverExtra = 16;
@@ -358,11 +358,11 @@ TEST_F(PrintDialogTest, TransferCopiesOneHundredTwentyTwoBytesAndConvertsTheName
         d.dmDisplayFlags = 0x12345678;
         d.dmDisplayFrequency = 0xABCD0001;
     }, sizeof(DEVMODE) + 16);
-    Confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
+    confirm([block](PRINTDLG& pd) { pd.hDevMode = block; });
     ASSERT_TRUE(dialog.VBPrintDlg(0));
     const DevModeRecord& s = clsCommonDialogAccess::PrinterSettings(dialog);
-    EXPECT_EQ(s.dmDeviceName, Padded(u"\u0686\u0627\u067E\u06AF\u0631"));
-    EXPECT_EQ(s.dmFormName, Padded(u"A4"));
+    EXPECT_EQ(s.dmDeviceName, padded(u"\u0686\u0627\u067E\u06AF\u0631"));
+    EXPECT_EQ(s.dmFormName, padded(u"A4"));
     EXPECT_EQ(s.dmSpecVersion, 0x0401);
     EXPECT_EQ(s.dmSize, sizeof(DEVMODE));
     EXPECT_EQ(s.dmDriverExtra, 16);

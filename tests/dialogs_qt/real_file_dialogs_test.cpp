@@ -16,13 +16,13 @@ using testing_support::WhenShown;
 
 namespace {
 
-void TypeAndAccept(QFileDialog& d, const QString& name)
+void typeAndAccept(QFileDialog& d, const QString& name)
 {
     d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
     QMetaObject::invokeMethod(&d, "accept", Qt::DirectConnection);
 }
 
-Text ToText(const QString& s) { return Text(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+Text toText(const QString& s) { return Text(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
 
 }  // namespace
 
@@ -41,13 +41,13 @@ TEST(RealFileDialogs, OpenHandsBackAPersianPathExactly)
     int32_t FilterIndex = 2;
     int32_t flags = 0;
     WhenShown<QFileDialog>([&](QFileDialog& dialog) {
-        TypeAndAccept(dialog, QString::fromUtf8("گزارش سال.TXT"));
+        typeAndAccept(dialog, QString::fromUtf8("گزارش سال.TXT"));
     });
     ASSERT_TRUE(d.VBGetOpenFileName(fileName, FileTitle, true, false, false, true, Filter, FilterIndex,
-                                    ToText(folder), Text(), Text(), -1, flags));
+                                    toText(folder), Text(), Text(), -1, flags));
     EXPECT_EQ(d.APIReturn(), 1);
     EXPECT_EQ(d.ExtendedError(), 0);
-    EXPECT_EQ(fileName, ToText(folder) + u"/گزارش سال.TXT");
+    EXPECT_EQ(fileName, toText(folder) + u"/گزارش سال.TXT");
     EXPECT_EQ(FileTitle, u"گزارش سال.TXT");
     EXPECT_EQ(FilterIndex, 2);
     EXPECT_EQ(Filter, Text(u"Text (*.txt)\0*.txt", 18));
@@ -61,10 +61,10 @@ TEST(RealFileDialogs, SaveAddsTheDefaultExtensionAndCancelEmptiesTheName)
     clsCommonDialog d;
     Text fileName = u"پیش‌نویس";
     Text FileTitle;
-    WhenShown<QFileDialog>([&](QFileDialog& dialog) { TypeAndAccept(dialog, QString::fromUtf8("نامه")); });
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) { typeAndAccept(dialog, QString::fromUtf8("نامه")); });
     ASSERT_TRUE(d.VBGetSaveFileName(fileName, FileTitle, true, Text(u"All (*.*)| *.*"), 1,
-                                    ToText(tmp.path()), Text(), Text(u"txt")));
-    EXPECT_EQ(fileName, ToText(tmp.path()) + u"/نامه.txt");
+                                    toText(tmp.path()), Text(), Text(u"txt")));
+    EXPECT_EQ(fileName, toText(tmp.path()) + u"/نامه.txt");
     EXPECT_EQ(FileTitle, u"نامه.txt");
 
     WhenShown<QFileDialog>([&](QFileDialog& dialog) { dialog.reject(); });

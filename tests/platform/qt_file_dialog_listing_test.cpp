@@ -42,10 +42,10 @@ using testing_support::WhenShown;
 
 namespace {
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
+std::string utf8(const QString& s) { return s.toStdString(); }
 
 // The user types into a field, key by key, as the completer sees it.
-void TypeKeys(QLineEdit& edit, const QString& text)
+void typeKeys(QLineEdit& edit, const QString& text)
 {
     edit.setFocus();
     edit.selectAll();
@@ -70,7 +70,7 @@ TEST(QtFileDialogListing, NothingListedIsOpenedAndNothingWaits)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString folder = tmp.path();
-    const auto path = [&](const char* name) { return Utf8(folder + u'/' + QString::fromUtf8(name)); };
+    const auto path = [&](const char* name) { return utf8(folder + u'/' + QString::fromUtf8(name)); };
     const auto write = [&](const char* name, const std::string& bytes) {
         QFile f(QString::fromStdString(path(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -101,12 +101,12 @@ TEST(QtFileDialogListing, NothingListedIsOpenedAndNothingWaits)
     SCOPED_TRACE(std::string("device node: ") + (haveDevice ? "yes" : "no") +
                  ", lease: " + (leaseFd >= 0 ? "yes" : "no"));
 
-    OpenWatch watch(Utf8(folder));
+    OpenWatch watch(utf8(folder));
     Watchdog watchdog(path("pipe"), leaseFd);
 
     std::array<char, 520> file{};
     std::array<char, 520> title{};
-    const std::string folderUtf8 = Utf8(folder);
+    const std::string folderUtf8 = utf8(folder);
     const std::string filter = std::string("All (*.*)\0 *.*\0\0", 17);
     OPENFILENAME ofn{};
     ofn.lStructSize = kOpenFileNameSize;
@@ -150,7 +150,7 @@ TEST(QtFileDialogListing, NothingListedIsOpenedAndNothingWaits)
             const QString entryPath = QString::fromStdString(path(e.name));
             const auto typeShown = [&] { return model->index(entryPath).siblingAtColumn(2).data().toString(); };
             WaitFor([&] { return !typeShown().isEmpty(); });
-            types.emplace_back(e.name, Utf8(typeShown()));
+            types.emplace_back(e.name, utf8(typeShown()));
             EXPECT_FALSE(model->index(entryPath).data(Qt::DecorationRole).value<QIcon>().isNull()) << e.name;
         }
 
@@ -167,9 +167,9 @@ TEST(QtFileDialogListing, NothingListedIsOpenedAndNothingWaits)
             }
         }
         for (const Entry& e : entries) {
-            TypeKeys(*edit, QString::fromUtf8(e.name).left(3));
-            TypeKeys(*edit, QString::fromUtf8(e.name));
-            TypeKeys(*edit, QString::fromStdString(path(e.name)));
+            typeKeys(*edit, QString::fromUtf8(e.name).left(3));
+            typeKeys(*edit, QString::fromUtf8(e.name));
+            typeKeys(*edit, QString::fromStdString(path(e.name)));
         }
         d.setViewMode(QFileDialog::List);
         edit->setText(QStringLiteral("notes.txt"));
@@ -184,7 +184,7 @@ TEST(QtFileDialogListing, NothingListedIsOpenedAndNothingWaits)
     for (const Entry& e : entries) {
         if (!e.mimeByName) continue;
         expected << QString::fromUtf8(e.name);
-        wantedTypes.emplace_back(e.name, Utf8(mimes.mimeTypeForName(QString::fromLatin1(e.mimeByName)).comment()));
+        wantedTypes.emplace_back(e.name, utf8(mimes.mimeTypeForName(QString::fromLatin1(e.mimeByName)).comment()));
     }
     expected.sort();
     EXPECT_EQ(shown.join(u'|').toStdString(), expected.join(u'|').toStdString());

@@ -66,9 +66,9 @@ struct FileRecord {
         fileTitle.insert(fileTitle.end(), kSentinelBytes, kSentinel);
     }
 
-    void SetFile(const std::string& s) { std::memcpy(file.data(), s.c_str(), s.size() + 1); }
+    void setFile(const std::string& s) { std::memcpy(file.data(), s.c_str(), s.size() + 1); }
 
-    BOOL Run(bool save)
+    BOOL run(bool save)
     {
         ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
         ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
@@ -78,13 +78,13 @@ struct FileRecord {
         ofn.lpstrFileTitle = fileTitle.data();
         return save ? QtLibrary().GetSaveFileNameA(&ofn) : QtLibrary().GetOpenFileNameA(&ofn);
     }
-    BOOL Open() { return Run(false); }
-    BOOL Save() { return Run(true); }
+    BOOL open() { return run(false); }
+    BOOL save() { return run(true); }
 
-    std::string File() const { return file.data(); }
-    std::string FileImage(std::size_t n) const { return std::string(file.data(), n); }
-    std::string Title() const { return fileTitle.data(); }
-    bool SentinelsIntact() const
+    std::string fileText() const { return file.data(); }
+    std::string fileImage(std::size_t n) const { return std::string(file.data(), n); }
+    std::string titleText() const { return fileTitle.data(); }
+    bool sentinelsIntact() const
     {
         auto intact = [](const std::vector<char>& v) {
             return std::all_of(v.end() - kSentinelBytes, v.end(), [](char c) { return c == kSentinel; });
@@ -115,12 +115,12 @@ struct Folder {
             }
         }
     }
-    std::string Utf8() const { return path.toStdString(); }
-    std::string Utf8(const char* name) const { return Utf8() + "/" + name; }
+    std::string utf8() const { return path.toStdString(); }
+    std::string utf8(const char* name) const { return utf8() + "/" + name; }
 };
 
 // The names the dialog's list shows in its current folder, sorted.
-QStringList ShownNames(QFileDialog& d)
+QStringList shownNames(QFileDialog& d)
 {
     QStringList names;
     auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
@@ -133,23 +133,23 @@ QStringList ShownNames(QFileDialog& d)
 }
 
 // Waits until the list shows exactly `expected`; reports what it showed.
-void ExpectShown(QFileDialog& d, QStringList expected)
+void expectShown(QFileDialog& d, QStringList expected)
 {
     expected.sort();
-    WaitFor([&] { return ShownNames(d) == expected; });
-    EXPECT_EQ(ShownNames(d).join(u'|').toStdString(), expected.join(u'|').toStdString());
+    WaitFor([&] { return shownNames(d) == expected; });
+    EXPECT_EQ(shownNames(d).join(u'|').toStdString(), expected.join(u'|').toStdString());
 }
 
-QLineEdit* NameEdit(QFileDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+QLineEdit* nameEdit(QFileDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 
 // What the Open or Save button and the Enter key do.
-void Accept(QFileDialog& d) { QMetaObject::invokeMethod(&d, "accept", Qt::DirectConnection); }
+void acceptDialog(QFileDialog& d) { QMetaObject::invokeMethod(&d, "accept", Qt::DirectConnection); }
 
 // The user types a name into the name field.
-void Type(QFileDialog& d, const QString& name) { NameEdit(d)->setText(name); }
+void typeName(QFileDialog& d, const QString& name) { nameEdit(d)->setText(name); }
 
-QComboBox* FilterBox(QFileDialog& d) { return d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
-QCheckBox* ReadOnlyBox(QFileDialog& d) { return d.findChild<QCheckBox*>(QStringLiteral("readOnlyCheckBox")); }
+QComboBox* filterBox(QFileDialog& d) { return d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
+QCheckBox* readOnlyBox(QFileDialog& d) { return d.findChild<QCheckBox*>(QStringLiteral("readOnlyCheckBox")); }
 
 // Answers a message box (a replace prompt, a missing-file notice) if one
 // comes within a while; remembers whether one came. Never waits for one
@@ -171,7 +171,7 @@ public:
         });
         timer_.start();
     }
-    bool Seen() const { return seen_; }
+    bool seen() const { return seen_; }
 
 private:
     QTimer timer_;
@@ -202,31 +202,31 @@ TEST(QtFileDialogs, ChoosesAnExistingFile)
         Folder folder({c.file, "README", "sub/"}, c.within);
         FileRecord rec;
         if (c.startThere)
-            rec.initialDir = folder.Utf8();
+            rec.initialDir = folder.utf8();
         else
-            rec.SetFile(folder.Utf8("missing.bin"));
+            rec.setFile(folder.utf8("missing.bin"));
         QString shownIn, startName, title;
         WhenShown<QFileDialog>([&](QFileDialog& d) {
             shownIn = d.directory().absolutePath();
-            startName = NameEdit(d)->text();
+            startName = nameEdit(d)->text();
             title = d.windowTitle();
-            ExpectShown(d, c.shown);
-            Type(d, QString::fromUtf8(c.file));
-            Accept(d);
+            expectShown(d, c.shown);
+            typeName(d, QString::fromUtf8(c.file));
+            acceptDialog(d);
         });
-        ASSERT_EQ(rec.Open(), 1);
+        ASSERT_EQ(rec.open(), 1);
         EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
         EXPECT_EQ(shownIn, folder.path);
         EXPECT_EQ(startName, c.startThere ? QString() : QStringLiteral("missing.bin"));
         EXPECT_EQ(title, QStringLiteral("Open"));
-        EXPECT_EQ(rec.File(), folder.Utf8(c.file));
-        EXPECT_EQ(rec.Title(), c.file);
-        const std::size_t folderBytes = folder.Utf8().size() + 1;
+        EXPECT_EQ(rec.fileText(), folder.utf8(c.file));
+        EXPECT_EQ(rec.titleText(), c.file);
+        const std::size_t folderBytes = folder.utf8().size() + 1;
         EXPECT_EQ(rec.ofn.nFileOffset, folderBytes);
         EXPECT_EQ(rec.ofn.nFileExtension, folderBytes + c.extension);
         EXPECT_EQ(rec.ofn.nFilterIndex, 1u);
         EXPECT_EQ(rec.ofn.Flags, OFN_FILEMUSTEXIST);
-        EXPECT_TRUE(rec.SentinelsIntact());
+        EXPECT_TRUE(rec.sentinelsIntact());
     }
 }
 
@@ -244,20 +244,20 @@ TEST(QtFileDialogs, FileMustExist)
         SCOPED_TRACE(c.name);
         Folder folder({"a.txt"});
         FileRecord rec(c.flags);
-        rec.initialDir = folder.Utf8();
+        rec.initialDir = folder.utf8();
         bool told = false, stayedOpen = false;
         WhenShown<QFileDialog>([&](QFileDialog& d) {
             PromptAnswer notFound(QMessageBox::Ok);
-            Type(d, QStringLiteral("new.txt"));
-            Accept(d);
-            told = notFound.Seen();
+            typeName(d, QStringLiteral("new.txt"));
+            acceptDialog(d);
+            told = notFound.seen();
             stayedOpen = d.isVisible();
             if (stayedOpen) d.reject();
         });
-        EXPECT_EQ(rec.Open(), c.refused ? 0 : 1);
+        EXPECT_EQ(rec.open(), c.refused ? 0 : 1);
         EXPECT_EQ(told, c.refused);
         EXPECT_EQ(stayedOpen, c.refused);
-        EXPECT_EQ(rec.File(), c.refused ? "" : folder.Utf8("new.txt"));
+        EXPECT_EQ(rec.fileText(), c.refused ? "" : folder.utf8("new.txt"));
     }
 }
 
@@ -265,18 +265,18 @@ TEST(QtFileDialogs, CancelLeavesTheBuffersAlone)
 {
     Folder folder({"a.txt"});
     FileRecord rec;
-    rec.SetFile(folder.Utf8("a.txt"));
+    rec.setFile(folder.utf8("a.txt"));
     rec.title = "اختیار فایل";
     QString title;
     WhenShown<QFileDialog>([&](QFileDialog& d) {
         title = d.windowTitle();
         d.reject();
     });
-    EXPECT_EQ(rec.Open(), 0);
+    EXPECT_EQ(rec.open(), 0);
     EXPECT_EQ(QtLibrary().CommDlgExtendedError(), 0u);
     EXPECT_EQ(title, QString::fromUtf8("اختیار فایل"));
-    EXPECT_EQ(rec.File(), folder.Utf8("a.txt"));
-    EXPECT_EQ(rec.Title(), "");
+    EXPECT_EQ(rec.fileText(), folder.utf8("a.txt"));
+    EXPECT_EQ(rec.titleText(), "");
 }
 
 TEST(QtFileDialogs, FilterIndexPicksTheFilterShownFirst)
@@ -298,17 +298,17 @@ TEST(QtFileDialogs, FilterIndexPicksTheFilterShownFirst)
         SCOPED_TRACE(c.name);
         FileRecord rec;
         rec.filter = filter;
-        rec.initialDir = folder.Utf8();
+        rec.initialDir = folder.utf8();
         rec.ofn.nFilterIndex = c.index;
         int selected = -1;
         QStringList descriptions;
         WhenShown<QFileDialog>([&](QFileDialog& d) {
-            selected = FilterBox(d)->currentIndex();
-            for (int i = 0; i < FilterBox(d)->count(); ++i) descriptions << FilterBox(d)->itemText(i);
-            ExpectShown(d, c.shown);
+            selected = filterBox(d)->currentIndex();
+            for (int i = 0; i < filterBox(d)->count(); ++i) descriptions << filterBox(d)->itemText(i);
+            expectShown(d, c.shown);
             d.reject();
         });
-        EXPECT_EQ(rec.Open(), 0);
+        EXPECT_EQ(rec.open(), 0);
         EXPECT_EQ(selected, c.selected);
         EXPECT_EQ(descriptions, QStringList({"Data (*.dat)", "Text (*.txt)"}));
     }
@@ -319,20 +319,20 @@ TEST(QtFileDialogs, SecondFilterChosenAndReportedBack)
     Folder folder({"A.TXT", "b.txt", "c.dat", "README", "sub/"});
     FileRecord rec;
     rec.filter = "All (*.*)\0*.*\0 Text files \0*.txt\0\0"s;
-    rec.initialDir = folder.Utf8();
+    rec.initialDir = folder.utf8();
     QString description;
     WhenShown<QFileDialog>([&](QFileDialog& d) {
-        ExpectShown(d, {"A.TXT", "b.txt", "c.dat", "README", "sub"});
-        FilterBox(d)->setCurrentIndex(1);
-        description = FilterBox(d)->currentText();
-        ExpectShown(d, {"A.TXT", "b.txt", "sub"});
-        Type(d, QStringLiteral("A.TXT"));
-        Accept(d);
+        expectShown(d, {"A.TXT", "b.txt", "c.dat", "README", "sub"});
+        filterBox(d)->setCurrentIndex(1);
+        description = filterBox(d)->currentText();
+        expectShown(d, {"A.TXT", "b.txt", "sub"});
+        typeName(d, QStringLiteral("A.TXT"));
+        acceptDialog(d);
     });
-    ASSERT_EQ(rec.Open(), 1);
+    ASSERT_EQ(rec.open(), 1);
     EXPECT_EQ(description, QStringLiteral(" Text files "));
     EXPECT_EQ(rec.ofn.nFilterIndex, 2u);
-    EXPECT_EQ(rec.File(), folder.Utf8("A.TXT"));
+    EXPECT_EQ(rec.fileText(), folder.utf8("A.TXT"));
 }
 
 TEST(QtFileDialogs, ReadOnlyBox)
@@ -354,18 +354,18 @@ TEST(QtFileDialogs, ReadOnlyBox)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileRecord rec(OFN_FILEMUSTEXIST | c.flagsIn);
-        rec.initialDir = folder.Utf8();
+        rec.initialDir = folder.utf8();
         bool shown = false, tickedAtStart = false;
         WhenShown<QFileDialog>([&](QFileDialog& d) {
-            if (QCheckBox* box = ReadOnlyBox(d)) {
+            if (QCheckBox* box = readOnlyBox(d)) {
                 shown = box->isVisible();
                 tickedAtStart = box->isChecked();
                 if (box->isChecked() != c.tick) box->click();
             }
-            Type(d, QStringLiteral("a.txt"));
-            Accept(d);
+            typeName(d, QStringLiteral("a.txt"));
+            acceptDialog(d);
         });
-        ASSERT_EQ(rec.Open(), 1);
+        ASSERT_EQ(rec.open(), 1);
         EXPECT_EQ(shown, c.boxShown);
         if (c.boxShown) {
             EXPECT_EQ(tickedAtStart, (c.flagsIn & OFN_READONLY) != 0);
@@ -394,18 +394,18 @@ TEST(QtFileDialogs, DefaultExtensionAddedToATypedName)
         SCOPED_TRACE(c.name);
         Folder folder({"notes.txt"});
         FileRecord rec(c.flags);
-        rec.initialDir = folder.Utf8();
+        rec.initialDir = folder.utf8();
         rec.defExt = c.defExt;
         QString title;
         WhenShown<QFileDialog>([&](QFileDialog& d) {
             title = d.windowTitle();
-            Type(d, QString::fromUtf8(c.typed));
-            Accept(d);
+            typeName(d, QString::fromUtf8(c.typed));
+            acceptDialog(d);
         });
-        ASSERT_EQ(rec.Run(c.save), 1);
+        ASSERT_EQ(rec.run(c.save), 1);
         EXPECT_EQ(title, QString::fromLatin1(c.save ? "Save As" : "Open"));
-        EXPECT_EQ(rec.File(), folder.Utf8(c.chosen));
-        EXPECT_EQ(rec.Title(), c.chosen);
+        EXPECT_EQ(rec.fileText(), folder.utf8(c.chosen));
+        EXPECT_EQ(rec.titleText(), c.chosen);
         EXPECT_EQ(rec.ofn.Flags & OFN_EXTENSIONDIFFERENT, c.extensionDifferent);
     }
 }
@@ -427,21 +427,21 @@ TEST(QtFileDialogs, ReplacingAnExistingFile)
         SCOPED_TRACE(c.name);
         Folder folder({"old.txt"});
         FileRecord rec(c.flags);
-        rec.initialDir = folder.Utf8();
+        rec.initialDir = folder.utf8();
         bool asked = false, stayedOpen = false;
         WhenShown<QFileDialog>([&](QFileDialog& d) {
             PromptAnswer prompt(c.answer);
-            Type(d, QStringLiteral("old.txt"));
-            Accept(d);
-            asked = prompt.Seen();
+            typeName(d, QStringLiteral("old.txt"));
+            acceptDialog(d);
+            asked = prompt.seen();
             stayedOpen = d.isVisible();
             if (stayedOpen) d.reject();
         });
-        EXPECT_EQ(rec.Save(), c.result);
+        EXPECT_EQ(rec.save(), c.result);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(stayedOpen, c.result == 0);
         if (c.result == 1) {
-            EXPECT_EQ(rec.File(), folder.Utf8("old.txt"));
+            EXPECT_EQ(rec.fileText(), folder.utf8("old.txt"));
         }
     }
 }
@@ -463,17 +463,17 @@ TEST(QtFileDialogs, MultiSelect)
         SCOPED_TRACE(c.name);
         Folder folder({"a.txt", "ب.txt", "c.txt"});
         FileRecord rec(c.flags | OFN_HIDEREADONLY);
-        rec.initialDir = folder.Utf8();
+        rec.initialDir = folder.utf8();
         WhenShown<QFileDialog>([&](QFileDialog& d) {
-            Type(d, QString::fromUtf8(c.typed));
-            Accept(d);
+            typeName(d, QString::fromUtf8(c.typed));
+            acceptDialog(d);
         });
-        ASSERT_EQ(rec.Open(), 1);
+        ASSERT_EQ(rec.open(), 1);
         std::string expected = c.image;
-        expected.replace(0, 1, folder.Utf8());
-        EXPECT_EQ(rec.FileImage(expected.size()), expected);
-        EXPECT_EQ(rec.ofn.nFileOffset, folder.Utf8().size() + 1);
-        EXPECT_EQ(rec.Title(), c.typed[0] == '"' ? "a.txt" : "ب.txt");
+        expected.replace(0, 1, folder.utf8());
+        EXPECT_EQ(rec.fileImage(expected.size()), expected);
+        EXPECT_EQ(rec.ofn.nFileOffset, folder.utf8().size() + 1);
+        EXPECT_EQ(rec.titleText(), c.typed[0] == '"' ? "a.txt" : "ب.txt");
     }
 }
 
@@ -498,19 +498,19 @@ TEST(QtFileDialogs, ResultMustFitTheBuffers)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileRecord rec(OFN_FILEMUSTEXIST, c.maxFile, c.maxTitle);
-        rec.initialDir = folder.Utf8();
+        rec.initialDir = folder.utf8();
         WhenShown<QFileDialog>([&](QFileDialog& d) {
-            Type(d, QString::fromUtf8("نامه.txt"));
-            Accept(d);
+            typeName(d, QString::fromUtf8("نامه.txt"));
+            acceptDialog(d);
         });
-        EXPECT_EQ(rec.Open(), c.result);
+        EXPECT_EQ(rec.open(), c.result);
         EXPECT_EQ(QtLibrary().CommDlgExtendedError(), c.error);
-        EXPECT_TRUE(rec.SentinelsIntact());
+        EXPECT_TRUE(rec.sentinelsIntact());
         if (c.result == 1) {
-            EXPECT_EQ(rec.File(), folder.Utf8("نامه.txt"));
-            EXPECT_EQ(rec.Title(), "نامه.txt");
+            EXPECT_EQ(rec.fileText(), folder.utf8("نامه.txt"));
+            EXPECT_EQ(rec.titleText(), "نامه.txt");
         } else {
-            EXPECT_EQ(rec.Title(), "");
+            EXPECT_EQ(rec.titleText(), "");
         }
         if (c.maxFile < pathChars + 1) {
             WORD needed = 0;
@@ -540,7 +540,7 @@ TEST(QtFileDialogs, RecordsRefusedBeforeAnyDialog)
         for (bool save : {false, true}) {
             FileRecord rec;
             c.spoil(rec);
-            EXPECT_EQ(rec.Run(save), 0);
+            EXPECT_EQ(rec.run(save), 0);
             EXPECT_EQ(QtLibrary().CommDlgExtendedError(), c.error);
         }
     }
@@ -566,7 +566,7 @@ TEST(QtFileDialogs, OwnerIsBlockedAndNoOwnerLeavesOtherWindowsUsable)
                       d.windowHandle()->transientParent() == main.windowHandle();
             d.reject();
         });
-        EXPECT_EQ(rec.Open(), 0);
+        EXPECT_EQ(rec.open(), 0);
         EXPECT_EQ(blocked, owner != 0);
         EXPECT_EQ(modal, owner != 0);
     }

@@ -23,7 +23,7 @@ using comdlg::qt::NameAndKindIconProvider;
 
 namespace {
 
-QString Comment(const char* mime) { return QMimeDatabase().mimeTypeForName(QString::fromLatin1(mime)).comment(); }
+QString commentOf(const char* mime) { return QMimeDatabase().mimeTypeForName(QString::fromLatin1(mime)).comment(); }
 
 }  // namespace
 
@@ -55,19 +55,19 @@ TEST(QtFileIcons, TypeFromNameAndKindOpeningNothing)
         // may have changed before the dialog asks.
         std::function<void()> change;
     } cases[] = {
-        {"report.pdf", Comment("application/pdf"), {}},
-        {"letter", Comment("application/octet-stream"), {}},
-        {"picture.txt", Comment("text/plain"), {}},
-        {"pipe", Comment("inode/fifo"), {}},
-        {"link to pipe", Comment("inode/fifo"), {}},
+        {"report.pdf", commentOf("application/pdf"), {}},
+        {"letter", commentOf("application/octet-stream"), {}},
+        {"picture.txt", commentOf("text/plain"), {}},
+        {"pipe", commentOf("inode/fifo"), {}},
+        {"link to pipe", commentOf("inode/fifo"), {}},
         {"sub.txt", QStringLiteral("Folder"), {}},
         {"dangling", QStringLiteral("Shortcut"), {}},
-        {"soon a pipe", Comment("inode/fifo"),
+        {"soon a pipe", commentOf("inode/fifo"),
          [&] {
              unlink(path("soon a pipe").c_str());
              mkfifo(path("soon a pipe").c_str(), 0600);
          }},
-        {"device", haveDevice ? Comment("inode/chardevice") : QString(), {}},
+        {"device", haveDevice ? commentOf("inode/chardevice") : QString(), {}},
     };
     NameAndKindIconProvider provider;
     testing_support::OpenWatch watch(folder);
@@ -79,7 +79,7 @@ TEST(QtFileIcons, TypeFromNameAndKindOpeningNothing)
         if (c.change) c.change();
         // A FIFO opened by mistake would wait for a writer: the watchdog is one.
         std::optional<testing_support::Watchdog> watchdog;
-        if (c.type == Comment("inode/fifo")) watchdog.emplace(path(c.name), -1);
+        if (c.type == commentOf("inode/fifo")) watchdog.emplace(path(c.name), -1);
         EXPECT_EQ(provider.type(info).toStdString(), c.type.toStdString());
         EXPECT_FALSE(provider.icon(info).isNull());
         if (watchdog) {

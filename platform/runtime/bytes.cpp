@@ -42,7 +42,8 @@ Bytes::Bytes(Bytes&& other) noexcept
       storage_(std::exchange(other.storage_, nullptr)),
       mapped_(std::exchange(other.mapped_, 0)),
       size_(std::exchange(other.size_, 0)),
-      index_(std::move(other.index_))
+      index_(std::move(other.index_)),
+      source_(std::exchange(other.source_, std::nullopt))
 {
     other.string_.clear();
 }
@@ -57,6 +58,7 @@ Bytes& Bytes::operator=(Bytes&& other) noexcept
         mapped_ = std::exchange(other.mapped_, 0);
         size_ = std::exchange(other.size_, 0);
         index_ = std::move(other.index_);
+        source_ = std::exchange(other.source_, std::nullopt);
     }
     return *this;
 }
@@ -72,6 +74,7 @@ void Bytes::release() noexcept
     size_ = 0;
     string_.clear();
     index_.reset();
+    source_.reset();
 }
 
 LineIndex Bytes::takeLineIndex()

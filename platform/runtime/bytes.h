@@ -3,16 +3,27 @@
 // never zero-filled before the bytes arrive. Large texts are aligned to
 // 2 MiB and offered to transparent huge pages, so that reading a large file
 // takes few page faults. They may bring their line index, built as they
-// were read.
+// were read. Bytes read from a file know which file that was.
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/runtime/line_index.h"
 
 namespace rt {
+
+// A file as the file system knows it, whatever its name: its device and
+// inode. Another name of the same file (a hard link, a symbolic link to it)
+// has the same identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 class Bytes {
 public:
@@ -45,6 +56,10 @@ public:
     // Moves the line index out (hasLineIndex() must be true).
     LineIndex takeLineIndex();
 
+    // The file these bytes were read from, if they were.
+    const std::optional<FileIdentity>& source() const { return source_; }
+    void setSource(FileIdentity file) { source_ = file; }
+
     friend bool operator==(const Bytes& a, std::string_view b) { return a.view() == b; }
     friend std::ostream& operator<<(std::ostream& out, const Bytes& bytes);
 
@@ -56,6 +71,7 @@ private:
     std::size_t mapped_ = 0;     // mapped, this many bytes
     std::size_t size_ = 0;
     std::unique_ptr<LineIndex> index_;
+    std::optional<FileIdentity> source_;
 };
 
 }  // namespace rt

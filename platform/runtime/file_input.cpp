@@ -377,6 +377,7 @@ Bytes Input(int64_t number, int32_t fileNumber)
     }
     indexer.finish();
     file.position += number;
+    bytes.setSource(FileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
     return bytes;
 }
 

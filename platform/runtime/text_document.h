@@ -56,6 +56,8 @@ public:
 
     std::string_view bytes() const { return content_->bytes.view(); }
     std::uint64_t size() const { return content_->bytes.size(); }
+    // The file the bytes were read from, if they were.
+    const std::optional<FileIdentity>& source() const { return content_->bytes.source(); }
     std::uint64_t lineCount() const { return content_->index.lineCount; }
     // Cells of the widest line.
     Cells widestLine() const { return content_->index.widest; }

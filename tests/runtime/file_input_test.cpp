@@ -91,6 +91,34 @@ TEST_F(FileInput, PersianAndSpacedNamesOpen)
     EXPECT_EQ(rt::Input(1, 1), "x");
 }
 
+TEST_F(FileInput, BytesKnowTheFileTheyCameFromUnderAnyOfItsNames)
+{
+    const rt::Text name = write("letter.txt", "abc");
+    write("other.txt", "abc");
+    fs::create_hard_link(dir_ / "letter.txt", dir_ / "hard");
+    fs::create_symlink(dir_ / "letter.txt", dir_ / "soft");
+    auto read = [](const rt::Text& n) {
+        rt::OpenForInput(n, 1);
+        rt::Bytes b = rt::Input(2, 1);
+        rt::Close(1);
+        return b;
+    };
+    const rt::Bytes original = read(name);
+    ASSERT_TRUE(original.source().has_value());
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / "letter.txt").c_str(), &st), 0);
+    EXPECT_EQ(*original.source(), (rt::FileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}));
+    EXPECT_EQ(read(path("hard")).source(), original.source());
+    EXPECT_EQ(read(path("soft")).source(), original.source());
+    EXPECT_NE(read(path("other.txt")).source(), original.source());
+
+    rt::Bytes moved = read(name);
+    rt::Bytes to = std::move(moved);
+    EXPECT_EQ(to.source(), original.source());
+    EXPECT_FALSE(moved.source().has_value()) << "a moved-from text names no file";
+    EXPECT_FALSE(rt::Bytes(std::string("typed")).source().has_value());
+}
+
 TEST_F(FileInput, ErrorsOfTheRuntime)
 {
     const rt::Text file = write("file.txt", "hello");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +119,19 @@ TEST(TextDocument, LinesAndCellsOfEachKindOfInput)
         EXPECT_EQ(doc.widestLine(), c.widest);
         expectSameAsPlain(c.bytes, doc);
     }
+}
+
+TEST(TextDocument, KnowsTheFileItsBytesCameFrom)
+{
+    rt::Bytes bytes = rt::Bytes::uninitialized(6);
+    std::memcpy(bytes.data(), "ab\r\ncd", 6);
+    bytes.setSource(rt::FileIdentity{3, 77});
+    const TextDocument doc(std::move(bytes));
+    const TextDocument held = doc;
+    EXPECT_EQ(doc.source(), (rt::FileIdentity{3, 77}));
+    EXPECT_EQ(held.source(), doc.source());
+    EXPECT_FALSE(TextDocument(std::string("typed")).source().has_value());
+    EXPECT_FALSE(TextDocument().source().has_value());
 }
 
 TEST(TextDocument, OneTenMegabyteLine)

@@ -13,9 +13,12 @@ std::string describe(int32_t number)
     case errBadFileNameOrNumber: return "Bad file name or number";
     case errFileNotFound: return "File not found";
     case errFileAlreadyOpen: return "File already open";
+    case errDiskFull: return "Disk full";
     case errInputPastEnd: return "Input past end of file";
     case errTooManyFiles: return "Too many files";
+    case errPermissionDenied: return "Permission denied";
     case errPathFileAccess: return "Path/File access error";
+    case errPathNotFound: return "Path not found";
     case errObjectNotSet: return "Object variable not set";
     case errInvalidPropertyValue: return "Invalid property value";
     case errNoSuchMember: return "Object doesn't support this property or method";

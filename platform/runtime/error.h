@@ -15,9 +15,12 @@ enum ErrNo : int32_t {
     errBadFileNameOrNumber = 52,
     errFileNotFound = 53,
     errFileAlreadyOpen = 55,
+    errDiskFull = 61,
     errInputPastEnd = 62,
     errTooManyFiles = 67,
+    errPermissionDenied = 70,
     errPathFileAccess = 75,
+    errPathNotFound = 76,
     errObjectNotSet = 91,
     errInvalidPropertyValue = 380,
     errNoSuchMember = 438,       // object doesn't support this property or method

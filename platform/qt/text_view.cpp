@@ -25,6 +25,7 @@
 #include "platform/qt/cell_painter.h"
 #include "platform/qt/find_bar.h"
 #include "platform/qt/iran_system_font.h"
+#include "platform/qt/selection_mime_data.h"
 #include "platform/runtime/error.h"
 
 namespace rt::qt {
@@ -286,14 +287,7 @@ void TextView::toClipboard(QClipboard::Mode mode) const
     if (from == to) return;
     // A selection too large to copy (memory) leaves the clipboard as it was.
     try {
-        QString text(qsizetype(to.value - from.value), Qt::Uninitialized);
-        WriteShownText(doc_, from, to, font_->characterSet(), reinterpret_cast<char16_t*>(text.data()));
-        auto mime = std::make_unique<QMimeData>();
-        mime->setText(text);
-        const std::string_view bytes =
-            doc_.bytes().substr(std::size_t(from.value), std::size_t(to.value - from.value));
-        mime->setData(QString::fromLatin1(kBytesMimeType), QByteArray(bytes.data(), qsizetype(bytes.size())));
-        QGuiApplication::clipboard()->setMimeData(mime.release(), mode);
+        QGuiApplication::clipboard()->setMimeData(new SelectionMimeData(doc_, from, to, font_->characterSet()), mode);
     } catch (const std::bad_alloc&) {
     }
 }
@@ -334,6 +328,14 @@ QMenu* TextView::createContextMenu()
     all->setEnabled(doc_.size() > 0);
     QAction* find = menu->addAction(tr("&Find…"), this, [this] { openFind(); });
     find->setShortcut(QKeySequence::Find);
+    if (saveAsUnicode_ && *saveAsUnicode_) {
+        menu->addSeparator();
+        // Run once the menu is gone: the handler opens a dialog.
+        menu->addAction(tr("Save as &Unicode text…"), this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { if (saveAsUnicode_ && *saveAsUnicode_) (*saveAsUnicode_)(); }, Qt::QueuedConnection);
+        });
+    }
     menu->addSeparator();
     QAction* reading = menu->addAction(tr("&Right to Left Reading Order"));
     reading->setCheckable(true);

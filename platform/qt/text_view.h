@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QClipboard>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,8 +51,9 @@ public:
     const TextDocument& document() const { return doc_; }
 
     void selectAll();
-    // The selection to the clipboard: as text (each byte as the shape drawn
-    // for it) and as the bytes themselves (kBytesMimeType).
+    // The selection to the clipboard, as its logical-order text and as the
+    // bytes themselves (kBytesMimeType), made only when a program asks for
+    // them (SelectionMimeData): it returns at once.
     void copy() const;
     std::string selectedBytes() const;
     // The selection is [selectionStart, selectionEnd); the caret is at one
@@ -90,9 +92,14 @@ public:
     void zoomBy(int steps);
     void resetZoom();
 
-    // The context menu, with Copy, Select All, Find and the choice of
+    // The context menu, with Copy, Select All, Find, "Save as Unicode text…"
+    // while `*handler` of offerSaveAsUnicode is set, and the choice of
     // placement; the caller owns it.
     QMenu* createContextMenu();
+    // The handler the menu's "Save as Unicode text…" runs, once the menu has
+    // closed; `handler` must stay valid while it is offered (nullptr offers
+    // nothing).
+    void offerSaveAsUnicode(const std::function<void()>* handler) { saveAsUnicode_ = handler; }
 
     // Find: a bar along the bottom edge (Ctrl+F, / or the menu's "Find…"),
     // find_bar.h. F3 and Shift+F3 go to the next and previous match.
@@ -174,6 +181,7 @@ private:
     std::unique_ptr<TextSearch> marked_;
     std::vector<TextMatch> marks_;
     std::vector<QRectF> markRects_;
+    const std::function<void()>* saveAsUnicode_ = nullptr;
 };
 
 }  // namespace rt::qt

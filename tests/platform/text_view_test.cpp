@@ -119,7 +119,7 @@ const std::string kThreeLines = "ab\xF9\xF5\r\ncd\tX\nlast";
 
 }  // namespace
 
-TEST(TextView, SelectionAcrossLinesIsCopiedAsBytesAndAsTheShapesShown)
+TEST(TextView, SelectionAcrossLinesIsCopiedAsBytesAndAsLogicalText)
 {
     TextView view;
     view.setBytes(std::string(kThreeLines));
@@ -128,9 +128,13 @@ TEST(TextView, SelectionAcrossLinesIsCopiedAsBytesAndAsTheShapesShown)
     QGuiApplication::clipboard()->clear();
     view.copy();
     EXPECT_EQ(clipboardBytes(), "b\xF9\xF5\r\ncd\t");
-    // Heh joined to the meem on its right is the final form; the meem at the
-    // line's end is the initial form.
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("b\uFEEA\uFEE3\r\ncd\t"));
+    // Meem and heh read from the right, then the Latin letter; the line
+    // ends as in the text.
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->text(), QString::fromUtf8("مهb\r\ncd\t"));
+    EXPECT_EQ(mime->data("text/plain"), QByteArray("مهb\r\ncd\t"));
+    EXPECT_EQ(mime->data("text/plain;charset=utf-8"), QByteArray("مهb\r\ncd\t"));
 
     // The caret at the front: the selection runs backwards, same bytes.
     view.setSelection(ByteOffset{9}, ByteOffset{1});

@@ -1,5 +1,6 @@
 #include "viewer/Form1.h"
 
+#include "platform/gui/message_box.h"
 #include "platform/runtime/error_mode.h"
 #include "platform/runtime/file_input.h"
 #include "viewer/form1_icon.h"
@@ -53,6 +54,7 @@ Form1::Form1()
 
     cmdOpen.Click = [this] { cmdOpen_Click(); };
     Resize = [this] { Form_Resize(); };
+    txtView.SaveAsUnicode = [this] { txtView_SaveAsUnicode(); };
 }
 
 // The Open command. Each statement runs on its own: one that fails is
@@ -90,4 +92,25 @@ void Form1::Form_Resize()
         [&] { txtView.SetHeight(ScaleHeight() - cmdOpen.Height() - 100); },
         [&] { cmdOpen.SetWidth(ScaleWidth()); },
     });
+}
+
+// The text box's "Save as Unicode text…": a name from the save dialog
+// (starting in the shown file's folder, asking before a file is replaced,
+// ".txt" added when no extension is typed), then the whole text written as
+// Unicode. Unlike the Open command this tells the user what failed, with
+// the reason: a file the user asked for was not written.
+void Form1::txtView_SaveAsUnicode()
+{
+    Text unicodeName;
+    try {
+        const std::size_t slash = fileName.rfind(u'/');
+        const Text InitDir = slash == Text::npos ? Text() : fileName.substr(0, slash == 0 ? 1 : slash);
+        if (!xx->VBGetSaveFileName(unicodeName, Text(), true, Text(u"Unicode text (*.txt)|*.txt|All (*.*)| *.*"), 1,
+                                   InitDir, Text(u"Save as Unicode text"), Text(u"txt"), hWnd()))
+            return;
+        txtView.SaveUnicodeText(unicodeName);
+    } catch (const std::exception& e) {
+        MsgBox(u"\"" + unicodeName + u"\" was not saved as Unicode text: " + FromUtf8(e.what()) + u".", vbExclamation,
+               u"Zarvelin");
+    }
 }

@@ -27,6 +27,7 @@ public:
 private:
     void cmdOpen_Click();
     void Form_Resize();
+    void txtView_SaveAsUnicode();
 
     rt::AsNew<clsCommonDialog> xx;
     rt::Text fileName;

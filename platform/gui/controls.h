@@ -117,6 +117,15 @@ public:
     // The number of characters.
     int64_t Length() const;
 
+    // Writes the whole text to the file named `fileName` as Unicode text
+    // (UTF-8, logical order, line ends as they are), whole or not at all,
+    // never over the file the text was read from. Errors: those of
+    // SaveUnicodeText (unicode_text_file.h), each with its reason.
+    void SaveUnicodeText(const rt::Text& fileName);
+    // Runs when the user picks "Save as Unicode text…" in the box's context
+    // menu, which offers it only while this is set.
+    std::function<void()> SaveAsUnicode;
+
     const rt::Text& FontName() const { return fontName_; }
     double FontSize() const { return fontSize_; }  // points
     void SetFontName(const rt::Text& name);

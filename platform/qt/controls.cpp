@@ -19,11 +19,13 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/qt/iran_system_font.h"
 #include "platform/qt/text_view.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/windows.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/unicode_text_file.h"
 
 namespace rt::qt {
 namespace {
@@ -237,9 +239,22 @@ TextBox::TextBox(Form& form, Design design) : Control(form, peerFor(new qt::Text
     const QFont font = peer().widget->font();
     fontName_ = font.family().toStdU16String();
     fontSize_ = font.pointSizeF();
+    viewOf(peer()).offerSaveAsUnicode(&SaveAsUnicode);
 }
 
-TextBox::~TextBox() = default;
+TextBox::~TextBox() { viewOf(peer()).offerSaveAsUnicode(nullptr); }
+
+void TextBox::SaveUnicodeText(const rt::Text& fileName)
+{
+    const qt::TextView& view = viewOf(peer());
+    // The document, not the view: it stays as it is while the file is written.
+    const TextDocument doc = view.document();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    rt::SaveUnicodeText(doc.bytes(), fileName, doc.source(), view.cellFont().characterSet());
+}
 
 void TextBox::SetText(std::u16string_view text) { viewOf(peer()).setText(text); }
 

@@ -110,7 +110,12 @@ void Form1::txtView_SaveAsUnicode()
             return;
         txtView.SaveUnicodeText(unicodeName);
     } catch (const std::exception& e) {
-        MsgBox(u"\"" + unicodeName + u"\" was not saved as Unicode text: " + FromUtf8(e.what()) + u".", vbExclamation,
-               u"Zarvelin");
+        // The name isolated left to right, a left-to-right mark after each
+        // slash, as the reason quotes a path: it reads from its root among
+        // Persian folder names.
+        Text shown;
+        for (const char16_t c : unicodeName) (shown += c) += c == u'/' ? u"\u200E" : u"";
+        MsgBox(u"\"\u2066" + shown + u"\u2069\" was not saved as Unicode text: " + FromUtf8(e.what()) + u".",
+               vbExclamation, u"Zarvelin");
     }
 }

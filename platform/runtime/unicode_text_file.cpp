@@ -24,7 +24,16 @@ struct WriteFailed {
     int error;
 };
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+// A path in quotes, isolated left to right (U+2066 ... U+2069), a
+// left-to-right mark after each slash: it reads from its root in a message
+// whatever the script of its folders' names (between two Persian names a
+// slash would join them into one run, read from the right).
+std::string quoted(const std::string& path)
+{
+    std::string s = "\"\u2066";
+    for (const char c : path) (s += c) += c == '/' ? "\u200E" : "";
+    return s + "\u2069\"";
+}
 
 std::string folderOf(const std::string& path)
 {

@@ -22,7 +22,9 @@ namespace rt {
 // the link stays. A replaced file keeps its permission bits. `shown` is the
 // file the text was read from, if it was.
 //
-// Errors, each with the reason in its description, in words a user reads:
+// Errors, each with the reason in its description, in words a user reads
+// (a path in it quoted, isolated left to right with U+2066 ... U+2069 and
+// U+200E after each slash, so it reads from its root among Persian names):
 // 52 an empty name or one with a NUL; 75 the file being shown (or a link
 // to it, or another name of it), a folder, anything but a regular file, or
 // a failure of another kind (with the system's reason); 76 a folder on the

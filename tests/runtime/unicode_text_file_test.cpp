@@ -36,6 +36,15 @@ std::string readAll(const fs::path& path)
     return bytes.str();
 }
 
+// A path as the reason quotes it: isolated left to right, a left-to-right
+// mark after each slash.
+std::string quoted(const fs::path& path)
+{
+    std::string s = "\"\u2066";
+    for (const char c : path.string()) (s += c) += c == '/' ? "\u200E" : "";
+    return s + "\u2069\"";
+}
+
 rt::FileIdentity identityOf(const fs::path& path)
 {
     struct stat st {};
@@ -181,10 +190,10 @@ TEST_F(UnicodeTextFile, AFailureLeavesNoFileAndSaysWhy)
         std::string reason;
     } cases[] = {
         {"a folder that vanished", gone / "letter.txt", rt::errPathNotFound,
-         "the folder \"" + gone.string() + "\" does not exist"},
+         "the folder " + quoted(gone) + " does not exist"},
         {"a file on the way to it", dir_ / "file.txt" / "letter.txt", rt::errPathNotFound, "does not exist"},
         {"no permission in the folder", locked / "letter.txt", rt::errPermissionDenied,
-         "no permission to write in the folder \"" + locked.string() + "\""},
+         "no permission to write in the folder " + quoted(locked)},
     };
     write("file.txt", "a file, not a folder");
     for (const Case& c : cases) {

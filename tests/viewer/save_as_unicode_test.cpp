@@ -44,6 +44,15 @@ std::string readAll(const fs::path& path)
 
 QString q(const fs::path& path) { return QString::fromStdString(path.string()); }
 
+// A path as a message quotes it: isolated left to right, a left-to-right
+// mark after each slash, so that it reads from its root among Persian names.
+std::string quoted(const fs::path& path)
+{
+    std::string s = "\"\u2066";
+    for (const char c : path.string()) (s += c) += c == '/' ? "\u200E" : "";
+    return s + "\u2069\"";
+}
+
 // Answers every message box while it lives: Qt's replace prompt with Yes,
 // the window's own report (titled "Zarvelin") with OK, keeping its text.
 class Messages {
@@ -176,7 +185,7 @@ TEST_F(SaveAsUnicode, TheShownFileIsRefusedUnderAnyName)
         SCOPED_TRACE(name);
         const std::string report = save([&](QFileDialog& d) { typeAndAccept(d, QString::fromUtf8(name)); });
         EXPECT_TRUE(replaceAsked_);
-        EXPECT_NE(report.find("\"" + (dir_ / name).string() + "\" was not saved"), std::string::npos) << report;
+        EXPECT_NE(report.find(quoted(dir_ / name) + " was not saved"), std::string::npos) << report;
         EXPECT_NE(report.find("the file being shown"), std::string::npos) << report;
         EXPECT_EQ(readAll(shown_), kLetter);
         struct stat after {};
@@ -196,8 +205,8 @@ TEST_F(SaveAsUnicode, AFolderThatVanishedIsReportedByName)
         fs::remove(gone);
         QMetaObject::invokeMethod(&d, "accept", Qt::DirectConnection);
     });
-    EXPECT_NE(report.find("\"" + (gone / "نامه.txt").string() + "\" was not saved"), std::string::npos) << report;
-    EXPECT_NE(report.find("the folder \"" + gone.string() + "\" does not exist"), std::string::npos) << report;
+    EXPECT_NE(report.find(quoted(gone / "نامه.txt") + " was not saved"), std::string::npos) << report;
+    EXPECT_NE(report.find("the folder " + quoted(gone) + " does not exist"), std::string::npos) << report;
     EXPECT_EQ(names(), std::set<std::string>{"نامه.is"});
 }
 
@@ -220,7 +229,7 @@ TEST_F(SaveAsUnicode, AFullDiskIsReportedAndLeavesNoFile)
         report = save([](QFileDialog& d) { typeAndAccept(d, QStringLiteral("big.txt")); });
         ::setrlimit(RLIMIT_FSIZE, &old);
     }
-    EXPECT_NE(report.find("\"" + (dir_ / "big.txt").string() + "\" was not saved"), std::string::npos) << report;
+    EXPECT_NE(report.find(quoted(dir_ / "big.txt") + " was not saved"), std::string::npos) << report;
     EXPECT_NE(report.find("Disk full"), std::string::npos) << report;
     EXPECT_EQ(names(), (std::set<std::string>{"نامه.is", "بزرگ.is"}));
     EXPECT_EQ(save([](QFileDialog& d) { typeAndAccept(d, QStringLiteral("big.txt")); }), "");

@@ -559,6 +559,43 @@ void paintTiles(QPainter& p, const TextScene& s, TileAtlas& atlas, const Target&
 
 }  // namespace
 
+QRegion InkedRegion(const TextScene& s)
+{
+    QRegion inked;
+    const TextLayout& at = s.layout;
+    if (at.scroll.top >= s.doc.lineCount()) return inked;
+    // A final yeh or reh reaches a cell to the left, italic leans by up to
+    // a line's height, antialiasing and box drawing by a pixel.
+    const qreal reach = 2 * at.cellWidth + s.font.lean() * at.lineHeight + 2;
+    const QRect view(0, 0, at.width, at.height);
+    const LineNumber caretLine = s.caret ? s.doc.lineAt(*s.caret).number : LineNumber{~std::uint64_t(0)};
+    Line l = s.doc.line(LineNumber{at.scroll.top});
+    for (std::uint64_t r = 0, count = at.rowsInView(); r < count; ++r) {
+        const Cells start = at.start(s.doc, l);
+        qreal left = at.x(start), right = at.x(start + s.doc.columnOf(l, l.end));
+        bool any = l.end != l.begin;
+        if (const auto span = CellsOfRange(s.doc, l, s.selectionFrom, s.selectionTo)) {
+            left = std::min(left, at.x(start + span->from));
+            right = std::max(right, at.x(start + span->to));
+            any = true;
+        }
+        if (l.number == caretLine) {
+            const qreal x = at.x(start + s.doc.columnOf(l, *s.caret));
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            any = true;
+        }
+        if (any) {
+            const qreal y = at.y(l.number);
+            inked += QRectF(QPointF(left - reach, y - 2), QPointF(right + reach, y + at.lineHeight + 2)).toAlignedRect() &
+                     view;
+        }
+        if (l.number.value + 1 >= s.doc.lineCount()) break;
+        l = s.doc.nextLine(l);
+    }
+    return inked;
+}
+
 PaintMethod CellPainter::paint(QPainter& p, const TextScene& s, PaintMethod method)
 {
     const TextLayout& at = s.layout;

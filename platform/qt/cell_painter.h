@@ -11,6 +11,7 @@
 // behind the text, and the caret.
 #include <QBrush>
 #include <QColor>
+#include <QRegion>
 #include <QRectF>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,13 @@ struct TextScene {
     const std::vector<QRectF>* marks = nullptr;
     QBrush mark = QBrush();
 };
+
+// Where a paint of `scene` draws anything but the base colour: each row's
+// cells, its selection and the caret, with room for glyphs that reach
+// beyond their cells and for box drawing that reaches into the rows beside.
+// A view whose picture changes repaints only what the old picture or the
+// new one draws on; on a wide screen of short lines, a fraction of it.
+QRegion InkedRegion(const TextScene& scene);
 
 enum class PaintMethod : std::uint8_t {
     Best,       // tiles where the painter allows them, glyph runs elsewhere

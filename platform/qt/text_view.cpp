@@ -504,7 +504,7 @@ void TextView::scrollTo(ScrollPosition to)
     to = layout().clamp(doc_, to);
     if (to != scroll_) {
         scroll_ = to;
-        viewport()->update();
+        updateText();
     }
     syncScrollBars();
 }
@@ -523,7 +523,7 @@ void TextView::scrollContentsBy(int, int)
     const ScrollPosition bars{ScrollBarPosition(verticalScrollBar()->value(), rowScale_),
                               ScrollBarPosition(horizontalScrollBar()->value(), columnScale_)};
     scroll_ = layout().clamp(doc_, bars);
-    viewport()->update();
+    updateText();
 }
 
 void TextView::selectionChanged()
@@ -531,7 +531,7 @@ void TextView::selectionChanged()
     const ByteOffset caret = selection_.caret();
     const Line l = doc_.lineAt(caret);
     scrollTo(layout().showing(doc_, l.number, doc_.columnOf(l, caret)));
-    viewport()->update();
+    updateText();
 }
 
 // Rasterising every glyph takes longer than a frame: it waits for the first
@@ -571,6 +571,27 @@ void TextView::changeEvent(QEvent* e)
 
 // ---- painting ----
 
+TextScene TextView::scene()
+{
+    const TextLayout at = layout();
+    std::optional<ByteOffset> caret;
+    if (hasFocus()) caret = this->caret();
+    return TextScene{doc_,
+                     *font_,
+                     at,
+                     selectionStart(),
+                     selectionEnd(),
+                     caret,
+                     palette().base(),
+                     palette().highlight(),
+                     palette().color(QPalette::Text),
+                     palette().color(QPalette::HighlightedText),
+                     &markRects(at),
+                     kMarkColor};
+}
+
+void TextView::updateText() { viewport()->update(inked_ | InkedRegion(scene())); }
+
 void TextView::paintEvent(QPaintEvent*)
 {
     if (!warmStarted_) {
@@ -578,21 +599,9 @@ void TextView::paintEvent(QPaintEvent*)
         QTimer::singleShot(0, this, &TextView::warmGlyphs);
     }
     QPainter p(viewport());
-    std::optional<ByteOffset> caret;
-    if (hasFocus()) caret = this->caret();
-    const TextScene scene{doc_,
-                          *font_,
-                          layout(),
-                          selectionStart(),
-                          selectionEnd(),
-                          caret,
-                          palette().base(),
-                          palette().highlight(),
-                          palette().color(QPalette::Text),
-                          palette().color(QPalette::HighlightedText),
-                          &markRects(layout()),
-                          kMarkColor};
-    painter_->paint(p, scene);
+    const TextScene now = scene();
+    painter_->paint(p, now);
+    inked_ = InkedRegion(now);
 }
 
 // ---- keys and mouse ----

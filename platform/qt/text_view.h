@@ -7,6 +7,7 @@
 // assignment.
 #include <QAbstractScrollArea>
 #include <QClipboard>
+#include <QRegion>
 #include <array>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ namespace rt::qt {
 
 class CellFont;
 class CellPainter;
+struct TextScene;
 class FindBar;
 
 class TextView : public QAbstractScrollArea {
@@ -154,6 +156,10 @@ private:
     void scrollTo(ScrollPosition to);
     void selectionChanged();
     void warmGlyphs();
+    // What a paint now shows; and a repaint of the text where it changed:
+    // where the last paint drew, and where the next one will.
+    TextScene scene();
+    void updateText();
     void layOutFindBar();
     // Where the matches of the marked query lie in view.
     const std::vector<QRectF>& markRects(const TextLayout& at);
@@ -177,6 +183,8 @@ private:
     bool dragging_ = false;
     // The glyph warm-up, after the first frame: a slice at a time.
     bool warmStarted_ = false, warmScheduled_ = false;
+    // Where the last paint drew anything but the base colour.
+    QRegion inked_;
     FindBar* findBar_ = nullptr;
     std::unique_ptr<TextSearch> marked_;
     std::vector<TextMatch> marks_;

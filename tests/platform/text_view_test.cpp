@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <functional>
@@ -541,4 +542,71 @@ TEST(TextView, ScrollBarsLookAsTheStyleDrawsThem)
             EXPECT_EQ(look(*bar), look(plain)) << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
         }
     }
+}
+
+TEST(TextView, WhatIsShownAfterEveryStepIsWhatAWholePaintShows)
+{
+    // Lines of every length up to wider than the view, a frame, Persian:
+    // each step repaints only where the text was or is, and what the screen
+    // then holds must be what painting all of it again gives.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 7 == 0) text += "\xBA  \xB3\xCD\xCD\xCD\xBA";
+        else text += std::string(std::size_t(i * 13 % 90), char(0x91 + i % 20)) + " \xF9\xF5\xA8\x93";
+        text += "\r\n";
+    }
+    TextView view;
+    view.setBytes(std::move(text));
+    view.resize(500, 300);
+    PaintWatch viewport(view.viewport());
+    view.show();
+    view.setFocus();
+    ASSERT_TRUE(settle(viewport, {}));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"page down", [&] { key(&view, Qt::Key_PageDown); }},
+        {"a line down", [&] { key(&view, Qt::Key_Down); }},
+        {"selecting down", [&] { key(&view, Qt::Key_Down, Qt::ShiftModifier); }},
+        {"selecting a page", [&] { key(&view, Qt::Key_PageDown, Qt::ShiftModifier); }},
+        {"the selection given up", [&] { key(&view, Qt::Key_Left); }},
+        {"scrolled right", [&] { view.horizontalScrollBar()->setValue(7); }},
+        {"the bar far down", [&] { view.verticalScrollBar()->setValue(2000); }},
+        {"scrolled back left", [&] { view.horizontalScrollBar()->setValue(0); }},
+        {"ctrl+end", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); }},
+        {"ctrl+home", [&] { key(&view, Qt::Key_Home, Qt::ControlModifier); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        settle(viewport, {});
+        const QRect area(view.viewport()->mapTo(&view, QPoint()), view.viewport()->size());
+        const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shown.isNull());
+        const QImage whole = text_render::paint(view);
+        EXPECT_EQ(shown.copy(area), whole);
+    }
+}
+
+TEST(TextView, AScreenOfShortLinesRepaintsWhereItsTextIs)
+{
+    // Short lines in a wide view: a page down changes the left of it only.
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i) + "\n";
+    TextView view;
+    view.setBytes(std::move(text));
+    view.resize(900, 300);
+    PaintWatch viewport(view.viewport());
+    view.show();
+    ASSERT_TRUE(settle(viewport, {}));
+    viewport.take();
+    key(&view, Qt::Key_PageDown);
+    ASSERT_TRUE(settle(viewport, {}));
+    // Lines of 7 cells now, 6 before, and room for what overhangs a cell.
+    const QRect painted = viewport.region().boundingRect();
+    const qreal cell = view.cellFont().cellWidth();
+    EXPECT_GT(painted.right(), int(7 * cell));
+    EXPECT_LT(painted.right(), int(12 * cell));
+    EXPECT_EQ(painted.top(), 0);
 }

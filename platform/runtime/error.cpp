@@ -10,6 +10,7 @@ std::string describe(int32_t number)
     case errOverflow: return "Overflow";
     case errTypeMismatch: return "Type mismatch";
     case errOutOfMemory: return "Out of memory";
+    case errUserInterrupt: return "User interrupt occurred";
     case errBadFileNameOrNumber: return "Bad file name or number";
     case errFileNotFound: return "File not found";
     case errFileAlreadyOpen: return "File already open";

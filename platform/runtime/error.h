@@ -12,6 +12,7 @@ enum ErrNo : int32_t {
     errOverflow = 6,
     errTypeMismatch = 13,
     errOutOfMemory = 7,
+    errUserInterrupt = 18,       // the user stopped what was under way
     errBadFileNameOrNumber = 52,
     errFileNotFound = 53,
     errFileAlreadyOpen = 55,

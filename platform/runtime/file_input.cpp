@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/read_progress.h"
 #include "platform/runtime/text.h"
 
 namespace rt {
@@ -31,6 +32,9 @@ struct OpenFile {
     dev_t device = 0;
     ino_t inode = 0;
     int64_t sizeAtOpen = 0;
+    // A read of it is under way: the progress service it reports to runs
+    // the window's events, and what they run must not read or close it.
+    bool reading = false;
 };
 
 std::array<OpenFile, kMaxFileNumber + 1>& files()
@@ -294,6 +298,45 @@ private:
     std::thread thread_;
 };
 
+// Tells the progress service in force how a read goes, from its first
+// piece to its end, and stops the read when the service asks.
+class ProgressReport {
+public:
+    explicit ProgressReport(int64_t total)
+        : service_(total > 0 ? ServiceSlot<ReadProgressService>::Get().Current() : nullptr)
+    {
+        if (service_) service_->ReadBegins(total);
+    }
+    ProgressReport(const ProgressReport&) = delete;
+    ProgressReport& operator=(const ProgressReport&) = delete;
+    ~ProgressReport()
+    {
+        if (service_) service_->ReadEnds();
+    }
+
+    void advanced(int64_t done)
+    {
+        if (service_ && service_->ReadAdvanced(done) == ReadChoice::Cancel) Raise(errUserInterrupt);
+    }
+
+private:
+    ReadProgressService* service_;
+};
+
+// Marks a file as being read for as long as the read lasts.
+class ReadUnderWay {
+public:
+    explicit ReadUnderWay(OpenFile& file) : file_(file) { file_.reading = true; }
+    ReadUnderWay(const ReadUnderWay&) = delete;
+    ReadUnderWay& operator=(const ReadUnderWay&) = delete;
+    ~ReadUnderWay() { file_.reading = false; }
+
+private:
+    OpenFile& file_;
+};
+
+[[noreturn]] void raiseBeingRead() { Raise(errPathFileAccess, "a read of it is under way"); }
+
 }  // namespace
 
 void OpenForInput(std::u16string_view pathName, int32_t fileNumber)
@@ -342,6 +385,7 @@ Bytes Input(int64_t number, int32_t fileNumber)
     if (number < 0) Raise(errInvalidCall);
     OpenFile& file = slot(fileNumber);
     if (file.fd < 0) Raise(errBadFileNameOrNumber);
+    if (file.reading) raiseBeingRead();
 
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) Raise(errPathFileAccess);
@@ -351,6 +395,9 @@ Bytes Input(int64_t number, int32_t fileNumber)
     if (number > std::numeric_limits<std::ptrdiff_t>::max() - slack || number + slack > availableMemory())
         Raise(errOutOfMemory);
 
+    // Reported from before the storage is had until after it is let go of
+    // again, should the read fail: a large one takes a while to unmap.
+    ProgressReport progress(number);
     Bytes bytes;
     try {
         bytes = Bytes::uninitialized(static_cast<std::size_t>(number));
@@ -358,22 +405,25 @@ Bytes Input(int64_t number, int32_t fileNumber)
         Raise(errOutOfMemory);
     }
     // pread keeps the file position where it was should the read come up
-    // short (the file shrank, or a file system reports more than it holds).
-    // A large text is read a piece at a time, and its line index is built
-    // on a second thread as the pieces arrive: the read (the kernel's copy)
-    // and the index then take the time of the longer of the two.
+    // short (the file shrank, or a file system reports more than it holds)
+    // or be stopped. The text is read a piece at a time, each piece
+    // reported to the progress service, and the line index of a large one
+    // is built on a second thread as the pieces arrive: the read (the
+    // kernel's copy) and the index then take the time of the longer of the
+    // two.
+    const ReadUnderWay underWay(file);
     const std::size_t size = bytes.size();
     IndexWhileReading indexer(bytes, size >= kIndexWhileReading);
-    const std::size_t step = indexer.running() ? kInputChunk : size;
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(file.fd, bytes.data() + done, std::min(step, size - done),
+        const ssize_t got = ::pread(file.fd, bytes.data() + done, std::min(kInputChunk, size - done),
                                     static_cast<off_t>(file.position + static_cast<int64_t>(done)));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) Raise(errPathFileAccess);
         if (got == 0) Raise(errInputPastEnd);
         done += static_cast<std::size_t>(got);
         indexer.readUpTo(done);
+        progress.advanced(static_cast<int64_t>(done));
     }
     indexer.finish();
     file.position += number;
@@ -385,6 +435,7 @@ void Close(int32_t fileNumber)
 {
     OpenFile& file = slot(fileNumber);
     if (file.fd < 0) return;
+    if (file.reading) raiseBeingRead();
     ::close(file.fd);
     file = OpenFile{};
 }

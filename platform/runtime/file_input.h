@@ -16,8 +16,9 @@ namespace rt {
 
 constexpr int32_t kMaxFileNumber = 511;
 
-// A read of at least kIndexWhileReading bytes is made kInputChunk bytes at a
-// time, and brings the line index of its bytes, built as they arrived.
+// A read is made kInputChunk bytes at a time; one of at least
+// kIndexWhileReading bytes brings the line index of its bytes, built as
+// they arrived.
 constexpr std::size_t kInputChunk = std::size_t(1) << 20;
 constexpr std::size_t kIndexWhileReading = std::size_t(8) << 20;
 
@@ -36,17 +37,21 @@ void OpenForInput(std::u16string_view pathName, int32_t fileNumber);
 // when there is no such file, 75 for anything but a regular file.
 int64_t FileLen(std::u16string_view pathName);
 
-// Reads the next `number` characters (bytes) of file `fileNumber`. Errors:
-// 5 for a negative count, 52 when nothing is open under that number, 62 when
-// fewer than `number` bytes remain (then nothing is read), 7 when the memory
-// for the result cannot be had (more than the system can give now, under
-// free memory and swap, the process's limits and its cgroups', is not even
-// tried), 75 when the read itself fails. The bytes are read into storage
-// that was never zero-filled.
+// Reads the next `number` characters (bytes) of file `fileNumber`, a piece
+// of kInputChunk bytes at a time, each reported to the read progress
+// service in force (read_progress.h). Errors: 5 for a negative count, 52
+// when nothing is open under that number, 62 when fewer than `number` bytes
+// remain, 7 when the memory for the result cannot be had (more than the
+// system can give now, under free memory and swap, the process's limits and
+// its cgroups', is not even tried), 18 when the progress service asks to
+// stop, 75 when the read itself fails or when the file is already being
+// read (by a read whose progress service runs what reads again). A read
+// that fails reads nothing: the file's position stays. The bytes are read
+// into storage that was never zero-filled.
 Bytes Input(int64_t number, int32_t fileNumber);
 
 // Closes file `fileNumber`; a number with nothing open does nothing.
-// Error 52 for a number out of range.
+// Error 52 for a number out of range, 75 while the file is being read.
 void Close(int32_t fileNumber);
 
 }  // namespace rt

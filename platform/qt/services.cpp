@@ -2,6 +2,7 @@
 
 #include "platform/qt/printing.h"
 #include "platform/qt/qt_dialog_library.h"
+#include "platform/qt/read_progress_panel.h"
 #include "platform/qt/runtime_devices.h"
 
 namespace rt::qt {
@@ -11,10 +12,12 @@ void InstallServices()
     static QtScreen screen;
     static QtPrinter printer;
     static QtPrinting printing;
+    static QtReadProgress readProgress;
     ServiceSlot<comdlg::DialogLibrary>::Get().Install(comdlg::qt::QtLibrary());
     ServiceSlot<ScreenService>::Get().Install(screen);
     ServiceSlot<PrinterService>::Get().Install(printer);
     ServiceSlot<PrintingService>::Get().Install(printing);
+    ServiceSlot<ReadProgressService>::Get().Install(readProgress);
 }
 
 }  // namespace rt::qt

@@ -23,8 +23,9 @@ class QtReadProgress final : public ReadProgressService {
 public:
     // How long a read goes unshown.
     static constexpr std::chrono::milliseconds kDelay{500};
-    // How often, at most, the panel lets the window's events in and repaints.
-    static constexpr std::chrono::milliseconds kFrame{15};
+    // How often, at most, the panel lets the window's events in and
+    // repaints: each time costs the read a millisecond or two.
+    static constexpr std::chrono::milliseconds kFrame{40};
 
     QtReadProgress();
     ~QtReadProgress() override;

@@ -40,24 +40,27 @@ QString showValue(const rt::Variant& v)
     }
 }
 
-// A property of an object, or the error its reading raised.
-QString showProperty(const rt::ObjectRef& object, int32_t dispid)
+// What `read` gives, or the error it raised.
+template <class Read>
+QString shownOrError(const Read& read)
 {
     try {
-        return showValue(object->GetById(dispid));
+        return showValue(read());
     } catch (const rt::RuntimeError& e) {
         return QStringLiteral("error %1").arg(e.Number());
     }
 }
 
+// A property of an object, or the error its reading raised.
+QString showProperty(const rt::ObjectRef& object, int32_t dispid)
+{
+    return shownOrError([&] { return object->GetById(dispid); });
+}
+
 QString showProperty(const rt::ObjectRef& object, const char16_t* name)
 {
     if (!object) return QStringLiteral("(no object)");
-    try {
-        return showValue(object->GetProperty(name));
-    } catch (const rt::RuntimeError& e) {
-        return QStringLiteral("error %1").arg(e.Number());
-    }
+    return shownOrError([&] { return object->GetProperty(name); });
 }
 
 void printLine(const QString& line)
@@ -65,6 +68,16 @@ void printLine(const QString& line)
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// The four settings the print and page setup operations put on a printer
+// object, shown while the page passes the runtime's printer.
+void watchPrinter(OperationPage& page, const BoolArgument& passPrinter)
+{
+    for (const char16_t* property : {u"Copies", u"Orientation", u"PaperSize", u"PrintQuality"})
+        page.watch(QStringLiteral("Printer.%1").arg(QString::fromStdU16String(property)), [&passPrinter, property] {
+            return passPrinter.value ? showProperty(rt::PrinterObject(), property) : QStringLiteral("(not passed)");
+        });
 }
 
 }  // namespace
@@ -102,36 +115,30 @@ OperationPage::OperationPage(QString operation, QWidget* parent) : QWidget(paren
     layout->addWidget(written, 3);
 }
 
-TextArgument& OperationPage::text(const QString& label, const rt::Text& initial)
+template <class A, class... Args>
+A& OperationPage::add(const QString& label, const Args&... args)
 {
-    auto* a = new TextArgument(label, initial, this);
+    auto* a = new A(label, args..., this);
     arguments_.emplace_back(a);
     form_->addRow(label, a->editor());
     return *a;
 }
 
-BoolArgument& OperationPage::flag(const QString& label, bool initial)
+TextArgument& OperationPage::text(const QString& label, const rt::Text& initial)
 {
-    auto* a = new BoolArgument(label, initial, this);
-    arguments_.emplace_back(a);
-    form_->addRow(label, a->editor());
-    return *a;
+    return add<TextArgument>(label, initial);
 }
+
+BoolArgument& OperationPage::flag(const QString& label, bool initial) { return add<BoolArgument>(label, initial); }
 
 LongArgument& OperationPage::number(const QString& label, int32_t initial, Number kind)
 {
-    auto* a = new LongArgument(label, initial, kind, this);
-    arguments_.emplace_back(a);
-    form_->addRow(label, a->editor());
-    return *a;
+    return add<LongArgument>(label, initial, kind);
 }
 
 IntegerArgument& OperationPage::integer(const QString& label, int16_t initial)
 {
-    auto* a = new IntegerArgument(label, initial, this);
-    arguments_.emplace_back(a);
-    form_->addRow(label, a->editor());
-    return *a;
+    return add<IntegerArgument>(label, initial);
 }
 
 void OperationPage::watch(const QString& name, std::function<QString()> value)
@@ -447,10 +454,7 @@ OperationPage* GalleryWindow::printPage()
     auto* testPage = new QCheckBox(QStringLiteral("Print a test &page on hdc, then delete hdc"), p);
     testPage->setChecked(true);
     p->addWidget(testPage);
-    for (const char16_t* property : {u"Copies", u"Orientation", u"PaperSize", u"PrintQuality"})
-        p->watch(QStringLiteral("Printer.%1").arg(QString::fromStdU16String(property)), [&passPrinter, property] {
-            return passPrinter.value ? showProperty(rt::PrinterObject(), property) : QStringLiteral("(not passed)");
-        });
+    watchPrinter(*p, passPrinter);
     p->setCall(
         [&, this, testPage](std::vector<std::pair<QString, QString>>& notes) {
             rt::ObjectRef Printer = passPrinter.value ? rt::PrinterObject() : nullptr;
@@ -493,10 +497,7 @@ OperationPage* GalleryWindow::pageSetupPage()
     auto& Units = p->number(QStringLiteral("&Units: 0 inches, else millimetres"), 0);
     auto& passPrinter = p->flag(QStringLiteral("Pr&inter: the runtime's printer object"), false);
     auto& flags = p->number(QStringLiteral("fla&gs"), 0, Number::Flags);
-    for (const char16_t* property : {u"Copies", u"Orientation", u"PaperSize", u"PrintQuality"})
-        p->watch(QStringLiteral("Printer.%1").arg(QString::fromStdU16String(property)), [&passPrinter, property] {
-            return passPrinter.value ? showProperty(rt::PrinterObject(), property) : QStringLiteral("(not passed)");
-        });
+    watchPrinter(*p, passPrinter);
     p->setCall(
         [&, this](auto&) {
             rt::ObjectRef Printer = passPrinter.value ? rt::PrinterObject() : nullptr;

@@ -48,6 +48,10 @@ public:
     const QString& operation() const { return operation_; }
 
 private:
+    // A new argument of kind A, its editor in the form.
+    template <class A, class... Args>
+    A& add(const QString& label, const Args&... args);
+
     QString operation_;
     std::vector<std::unique_ptr<Argument>> arguments_;
     std::vector<std::pair<QString, std::function<QString()>>> watched_;

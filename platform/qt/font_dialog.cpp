@@ -19,9 +19,9 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
+#include "platform/dialogs/text_field.h"
 #include "platform/qt/color_ref.h"
 #include "platform/qt/dialog_runner.h"
 #include "platform/qt/qt_dialog_library.h"
@@ -65,17 +65,6 @@ QString readField(const BYTE* field, std::size_t size)
     while (n < size && field[n] != 0) ++n;
     return QString::fromUtf8(reinterpret_cast<const char*>(field),
                              static_cast<qsizetype>(wholeCharacters(field, n)));
-}
-
-// Writes `text` NUL-terminated into `size` bytes, cut at a character
-// boundary when it does not fit; the rest of the field is NUL.
-void writeField(BYTE* field, std::size_t size, const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    qsizetype n = std::min<qsizetype>(bytes.size(), static_cast<qsizetype>(size) - 1);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
-    std::memset(field, 0, size);
-    std::memcpy(field, bytes.constData(), static_cast<std::size_t>(n));
 }
 
 // The style of `family` nearest to the weight and slant asked for. Without
@@ -401,7 +390,7 @@ void writeFontAnswer(const FontRequest& request, const FontAnswer& answer, CHOOS
 {
     const QFont& chosen = answer.chosen;
     LOGFONT& lf = *cf.lpLogFont;
-    writeField(lf.lfFaceName, LF_FACESIZE, faceName(chosen.family()));
+    PutTextField(lf.lfFaceName, LF_FACESIZE, faceName(chosen.family()).toStdString());
     lf.lfHeight = -roundHalfEven(answer.points * request.dpi / 72.0);
     lf.lfWeight = chosen.weight();
     // The platform's dialog writes TRUE as 1 into these byte fields.
@@ -410,7 +399,8 @@ void writeFontAnswer(const FontRequest& request, const FontAnswer& answer, CHOOS
     lf.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
     cf.iPointSize = roundHalfEven(answer.points * 10.0);
     if (answer.color) cf.rgbColors = *answer.color;
-    if (request.useStyle) writeField(reinterpret_cast<BYTE*>(cf.lpszStyle), LF_FACESIZE, chosen.styleName());
+    if (request.useStyle)
+        PutTextField(reinterpret_cast<BYTE*>(cf.lpszStyle), LF_FACESIZE, chosen.styleName().toStdString());
 
     WORD type = chosen.weight() >= 600 ? BOLD_FONTTYPE : REGULAR_FONTTYPE;
     if (chosen.italic()) type |= ITALIC_FONTTYPE;

@@ -10,24 +10,12 @@
 
 #include "platform/dialogs/constants.h"
 #include "platform/dialogs/memory.h"
+#include "platform/dialogs/text_field.h"
 
 namespace rt::qt {
 namespace {
 
 using namespace comdlg;
-
-// A name into a 32-byte field: UTF-8 cut at a character boundary so that
-// a NUL still ends it.
-void putName(BYTE (&field)[32], const QString& name)
-{
-    const QByteArray utf8 = name.toUtf8();
-    std::size_t n = std::min<std::size_t>(utf8.size(), sizeof field - 1);
-    while (n > 0 && n < static_cast<std::size_t>(utf8.size()) &&
-           (static_cast<unsigned char>(utf8[static_cast<qsizetype>(n)]) & 0xC0) == 0x80)
-        --n;
-    std::memset(field, 0, sizeof field);
-    std::memcpy(field, utf8.constData(), n);
-}
 
 QString getName(const BYTE (&field)[32])
 {
@@ -110,7 +98,7 @@ int ResolutionFromQuality(int16_t quality)
 DEVMODE DevModeOf(const QPrinter& printer, CopiesInDeviceMode copies)
 {
     DEVMODE d{};
-    putName(d.dmDeviceName, DeviceName(printer));
+    PutTextField(d.dmDeviceName, sizeof d.dmDeviceName, DeviceName(printer).toStdString());
     d.dmSpecVersion = DM_SPECVERSION;
     d.dmSize = sizeof(DEVMODE);
     d.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE | DM_COPIES |
@@ -134,7 +122,7 @@ DEVMODE DevModeOf(const QPrinter& printer, CopiesInDeviceMode copies)
     case QPrinter::DuplexShortSide: d.dmDuplex = DMDUP_HORIZONTAL; break;
     default: d.dmDuplex = DMDUP_SIMPLEX; break;
     }
-    putName(d.dmFormName, size.name());
+    PutTextField(d.dmFormName, sizeof d.dmFormName, size.name().toStdString());
     return d;
 }
 

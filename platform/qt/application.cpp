@@ -2,7 +2,6 @@
 #include "platform/gui/application.h"
 
 #include <QApplication>
-#include <QSettings>
 
 #include "platform/qt/services.h"
 #include "platform/qt/translations.h"
@@ -21,11 +20,7 @@ int Run(const std::function<std::unique_ptr<Form>()>& createStartupForm)
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("zarvelin"));
-    // The program keeps no settings, and Qt's file dialog would write its
-    // history to the user's QtProject.conf: user settings go where no file
-    // can be made, and none is read either.
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
+    qt::KeepNoUserSettings();
 
     qt::InstallServices();
     // The user's locale (the default one: the program sets none). Before any

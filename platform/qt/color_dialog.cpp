@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QPalette>
 #include <QPushButton>
-#include <QSettings>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "platform/qt/color_ref.h"
 #include "platform/qt/dialog_runner.h"
 #include "platform/qt/qt_dialog_library.h"
+#include "platform/qt/services.h"
 
 namespace comdlg::qt {
 namespace {
@@ -110,9 +110,7 @@ public:
     void close()
     {
         for (int i = 0; i < kCustomColors; ++i) QColorDialog::setCustomColor(i, saved_[i]);
-        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope,
-                               QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
+        rt::qt::KeepNoUserSettings();
     }
 
 private:

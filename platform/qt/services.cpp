@@ -1,5 +1,7 @@
 #include "platform/qt/services.h"
 
+#include <QSettings>
+
 #include "platform/qt/printing.h"
 #include "platform/qt/qt_dialog_library.h"
 #include "platform/qt/read_progress_panel.h"
@@ -18,6 +20,12 @@ void InstallServices()
     ServiceSlot<PrinterService>::Get().Install(printer);
     ServiceSlot<PrintingService>::Get().Install(printing);
     ServiceSlot<ReadProgressService>::Get().Install(readProgress);
+}
+
+void KeepNoUserSettings()
+{
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
 }
 
 }  // namespace rt::qt

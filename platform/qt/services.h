@@ -8,4 +8,9 @@ namespace rt::qt {
 // of ours that uses them on Qt, such as a test program.
 void InstallServices();
 
+// Points Qt's user settings where no file can be made, so that nothing is
+// read from or written to the user's QtProject.conf (Qt's file and colour
+// dialogs keep their history there): the program keeps no settings.
+void KeepNoUserSettings();
+
 }  // namespace rt::qt

@@ -67,11 +67,11 @@ UTF-8, a line too long); 2 the command line is wrong.
 enum class Direction { None, ToUnicode, ToIranSystem };
 
 // Where OUT is being written; removed when the program is stopped.
-char gTemporary[PATH_MAX + 32];
+char temporaryPath[PATH_MAX + 32];
 
 void removeTemporary(int signal)
 {
-    if (gTemporary[0]) unlink(gTemporary);
+    if (temporaryPath[0]) unlink(temporaryPath);
     ::signal(signal, SIG_DFL);
     raise(signal);
 }
@@ -79,7 +79,7 @@ void removeTemporary(int signal)
 [[noreturn]] void fail(const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
-    if (gTemporary[0]) unlink(gTemporary);
+    if (temporaryPath[0]) unlink(temporaryPath);
     std::exit(1);
 }
 
@@ -275,14 +275,14 @@ int main(int argc, char** argv)
             const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
             const std::string temporary =
                 (slash == std::string::npos ? std::string() : folder) + "." + base + ".zarvelin-XXXXXX";
-            if (temporary.size() >= sizeof gTemporary) fail("cannot write " + outName + ": " + std::strerror(ENAMETOOLONG));
+            if (temporary.size() >= sizeof temporaryPath) fail("cannot write " + outName + ": " + std::strerror(ENAMETOOLONG));
             std::vector<char> name(temporary.begin(), temporary.end());
             name.push_back('\0');
             // Removed if the program is stopped before it is done.
             for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, removeTemporary);
             out = mkostemp(name.data(), O_CLOEXEC);
             if (out < 0) fail("cannot create a file beside " + outName + ": " + why());
-            std::memcpy(gTemporary, name.data(), name.size());
+            std::memcpy(temporaryPath, name.data(), name.size());
             mode_t mode;
             if (outExists) {
                 mode = outStat.st_mode & 07777;
@@ -430,8 +430,8 @@ int main(int argc, char** argv)
     if (renameAtEnd) {
         if (fsync(out) != 0) fail("cannot write " + outName + ": " + why());
         if (close(out) != 0) fail("cannot write " + outName + ": " + why());
-        if (rename(gTemporary, target.c_str()) != 0) fail("cannot write " + outName + ": " + why());
-        gTemporary[0] = '\0';
+        if (rename(temporaryPath, target.c_str()) != 0) fail("cannot write " + outName + ": " + why());
+        temporaryPath[0] = '\0';
     } else if (out != STDOUT_FILENO && close(out) != 0) {
         fail("cannot write " + outName + ": " + why());
     }

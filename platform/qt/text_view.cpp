@@ -79,6 +79,18 @@ private:
             // What the part looks like does not hang on where it lies.
             const Kept key{area.size(),   bar.rect.size(), bar.orientation, bar.state, bar.activeSubControls,
                            bar.direction, dpr,             bar.palette.cacheKey()};
+            // A look seen once is drawn as it is: a picture pays from the
+            // second time on, and the window's first frame makes none.
+            if (!seen_ || !(*seen_ == key)) {
+                seen_ = key;
+                QStyleOptionSlider only = bar;
+                only.subControls = part;
+                p->save();
+                p->setClipRect(area, Qt::IntersectClip);
+                style.QProxyStyle::drawComplexControl(CC_ScrollBar, &only, p, widget);
+                p->restore();
+                return;
+            }
             if (!kept_ || !(*kept_ == key)) {
                 QPixmap picture(area.size() * dpr);
                 picture.setDevicePixelRatio(dpr);
@@ -106,7 +118,7 @@ private:
             qint64 palette;
             friend bool operator==(const Kept&, const Kept&) = default;
         };
-        mutable std::optional<Kept> kept_;
+        mutable std::optional<Kept> seen_, kept_;
         mutable QPixmap picture_;
     };
     Part groove_, handle_;
@@ -595,8 +607,10 @@ void TextView::updateText() { viewport()->update(inked_ | InkedRegion(scene()));
 void TextView::paintEvent(QPaintEvent*)
 {
     if (!warmStarted_) {
+        // Once this frame has had a frame's time to reach the screen.
+        constexpr int kWarmAfterMs = 20;
         warmStarted_ = warmScheduled_ = true;
-        QTimer::singleShot(0, this, &TextView::warmGlyphs);
+        QTimer::singleShot(kWarmAfterMs, this, &TextView::warmGlyphs);
     }
     QPainter p(viewport());
     const TextScene now = scene();

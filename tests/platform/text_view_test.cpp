@@ -531,15 +531,18 @@ TEST(TextView, ScrollBarsLookAsTheStyleDrawsThem)
             plain.setRange(bar->minimum(), bar->maximum());
             plain.setPageStep(bar->pageStep());
             plain.setValue(bar->value());
-            // Over the same pixels; twice, so the second is from the picture.
+            // Over the same pixels; twice, the first time a look is seen and
+            // the second, from the picture kept of it.
             const auto look = [](QScrollBar& b) {
                 QImage image(b.size(), QImage::Format_RGB32);
                 image.fill(Qt::magenta);
                 b.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
                 return image;
             };
-            look(*bar);
-            EXPECT_EQ(look(*bar), look(plain)) << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+            const QImage drawn = look(plain);
+            for (const char* time : {"first", "second"})
+                EXPECT_EQ(look(*bar), drawn) << (bar->orientation() == Qt::Vertical ? "vertical, " : "horizontal, ")
+                                             << time << " time";
         }
     }
 }

@@ -191,12 +191,16 @@ FindBar::FindBar(TextView* view) : QWidget(view), view_(view)
 
 FindBar::~FindBar() = default;
 
-void FindBar::open()
+void FindBar::selectionMoved()
 {
-    const TextDocument& doc = view_->document();
     const TextMatch selection{view_->selectionStart(), view_->selectionEnd()};
     origin_ = selection.begin == selection.end ? TextMatch{view_->caret(), view_->caret()}
-                                               : SearchStartBefore(doc, selection);
+                                               : SearchStartBefore(view_->document(), selection);
+}
+
+void FindBar::open()
+{
+    selectionMoved();
     const bool wasHidden = isHidden();
     show();
     raise();
@@ -222,7 +226,7 @@ void FindBar::textReplaced()
 {
     cancelSearch();
     setStatus({});
-    origin_ = TextMatch{view_->caret(), view_->caret()};
+    selectionMoved();
 }
 
 QString FindBar::status() const { return status_->text(); }

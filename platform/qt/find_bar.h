@@ -46,6 +46,8 @@ public:
     void findNext(SearchDirection direction);
     // The text box holds a new text: what was running is cancelled.
     void textReplaced();
+    // The user moved the text box's selection: a search as typed starts there.
+    void selectionMoved();
 
     // What the bar shows, for its tests.
     QLineEdit* field() const { return field_; }
@@ -82,8 +84,8 @@ private:
     QToolButton* close_;
     QTimer* progressTimer_;
     std::unique_ptr<Searcher> searcher_;
-    // Where a search as typed starts: set when the bar opens and after each
-    // match found by Enter or F3.
+    // Where a search as typed starts: just before the last match found, or
+    // where the user last put the selection (or the caret).
     TextMatch origin_;
     std::uint64_t lastId_ = 0;
     std::uint64_t running_ = 0;  // the id of the search the bar waits for, or 0

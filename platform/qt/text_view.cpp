@@ -543,6 +543,7 @@ void TextView::selectionChanged()
     const ByteOffset caret = selection_.caret();
     const Line l = doc_.lineAt(caret);
     scrollTo(layout().showing(doc_, l.number, doc_.columnOf(l, caret)));
+    if (findBar_) findBar_->selectionMoved();
     updateText();
 }
 

@@ -31,6 +31,8 @@ bool isIgnorable(char16_t c)
            c == 0xFEFF || c == 0x061C;
 }
 
+// A letter a tatweel after it only stretches: not a digit or a mark of
+// punctuation of the Arabic block.
 bool isArabicLetter(char16_t c)
 {
     return c >= 0x0620 && c <= 0x06FF && !(c >= 0x0660 && c <= 0x0669) && !(c >= 0x06F0 && c <= 0x06F9) &&
@@ -55,7 +57,6 @@ char16_t foldChar(char16_t c)
     }
 }
 
-// A set of bytes.
 struct ByteSet {
     std::array<bool, 256> has{};
     void add(unsigned char b) { has[b] = true; }

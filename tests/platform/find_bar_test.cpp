@@ -154,6 +154,21 @@ TEST(FindBar, TypingSelectsTheMatchAndScrollsItIntoView)
     ASSERT_TRUE(waitUntil([&] { return s.idle() && s.selectedText() == u"ایرانیان"; }));
 }
 
+TEST(FindBar, TypingGoesOnFromWhereTheUserPutTheCaret)
+{
+    Shown s(visual({u"ایران", u"کتاب", u"دفتر", u"کتاب", u"دفتر", u"ایران"}));
+    key(&s.view, Qt::Key_F, Qt::ControlModifier);
+    type(s.bar()->field(), u"ایر");
+    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }));
+    EXPECT_EQ(s.selectedLine(), 0u);
+    const rt::Line third = s.view.document().line(LineNumber{3});
+    s.view.setSelection(third.end, third.end);
+    type(s.bar()->field(), u"ان");
+    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }));
+    EXPECT_EQ(s.selectedLine(), 5u);
+    EXPECT_EQ(s.selectedText(), u"ایران");
+}
+
 // The steps of Enter, F3 and their Shift forms over three matches: two on
 // the first line (read from the right), one on the last.
 TEST(FindBar, NextPreviousAndWrapAroundAreSaid)

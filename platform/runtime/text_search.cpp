@@ -178,10 +178,14 @@ struct Token {
 
 // A word of the query: Persian letters (in the file from right to left, a
 // tatweel allowed between any two), or Latin letters and digits (left to
-// right), its tokens in the order the file holds them.
+// right, but either way round: a line whose runs the layout cannot keep
+// apart is read as a right-to-left override, digits and all), its tokens in
+// the order the file holds them.
 struct Segment {
     std::vector<Token> tokens;
+    std::vector<Token> backwards;  // the tokens the other way round, for a word either way round
     bool rightToLeft = false;
+    bool eitherWay = false;
 };
 
 // Where the bytes are looked at first: the last byte of token `k` of
@@ -197,10 +201,12 @@ struct Anchor {
 
 constexpr std::uint64_t kNowhere = ~std::uint64_t(0);
 
-// Byte-at-a-time and AVX2 lookups of `anchor` in the bytes.
+// Byte-at-a-time and AVX2 lookups of `anchor` in the bytes: `a` at a
+// position and `b` after it, or for a word either way round also `b` then `a`.
 struct AnchorScan {
     ByteSet a, b;
     bool pair = false;
+    bool eitherWay = false;
     bool avx2 = false;
 #if defined(__x86_64__)
     // Nibble tables (as in Hyperscan's "shufti"): a byte is in the set when
@@ -261,8 +267,9 @@ struct AnchorScan {
 
     bool at(const unsigned char* d, std::uint64_t size, std::uint64_t p) const
     {
-        if (!a[d[p]]) return false;
-        return !pair || (p + 1 < size && b[d[p + 1]]);
+        if (!pair) return a[d[p]];
+        if (p + 1 >= size) return false;
+        return (a[d[p]] && b[d[p + 1]]) || (eitherWay && b[d[p]] && a[d[p + 1]]);
     }
 
 #if defined(__x86_64__)
@@ -287,6 +294,8 @@ struct AnchorScan {
         if (pair) {
             const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + base + 1));
             out = _mm256_or_si256(out, notIn(v1, loB, hiB));
+            if (eitherWay)
+                out = _mm256_and_si256(out, _mm256_or_si256(notIn(v0, loB, hiB), notIn(v1, loA, hiA)));
         }
         return ~std::uint32_t(_mm256_movemask_epi8(out));
     }
@@ -423,41 +432,57 @@ std::uint64_t tokenBackward(const Token& t, const unsigned char* d, std::uint64_
     return t.set[d[r]] ? r : kNowhere;
 }
 
-// Whether segment `s` starts at `q` within [.., hi).
-bool segmentAt(const Segment& s, const unsigned char* d, std::uint64_t q, std::uint64_t hi)
+// Whether `tokens` start at `q` within [.., hi).
+bool tokensAt(const std::vector<Token>& tokens, bool rtl, const unsigned char* d, std::uint64_t q, std::uint64_t hi)
 {
-    for (std::size_t j = 0; j < s.tokens.size(); ++j) {
-        if (j > 0 && s.rightToLeft)
+    for (std::size_t j = 0; j < tokens.size(); ++j) {
+        if (j > 0 && rtl)
             while (q < hi && d[q] == kTatweelByte) ++q;
-        q = tokenForward(s.tokens[j], d, q, hi, s.rightToLeft);
+        q = tokenForward(tokens[j], d, q, hi, rtl);
         if (q == kNowhere) return false;
     }
     return true;
 }
 
-// Whether the anchor's candidate at `p` is the whole of its segment within [lo, hi).
-bool segmentAround(const Segment& s, const Anchor& a, const unsigned char* d, std::uint64_t p, std::uint64_t lo,
-                   std::uint64_t hi)
+// Whether `tokens` lie whole within [lo, hi) with the last byte of token
+// `k` at `p` and token k + 1 after it.
+bool tokensAround(const std::vector<Token>& tokens, bool rtl, std::size_t k, const unsigned char* d,
+                  std::uint64_t p, std::uint64_t lo, std::uint64_t hi)
 {
-    if (!a.pair) return segmentAt(s, d, p, hi);
     std::uint64_t q = p;
-    for (std::size_t j = a.token + 1; j-- > 0;) {
-        const std::uint64_t b = tokenBackward(s.tokens[j], d, q, lo, s.rightToLeft);
+    for (std::size_t j = k + 1; j-- > 0;) {
+        const std::uint64_t b = tokenBackward(tokens[j], d, q, lo, rtl);
         if (b == kNowhere) return false;
         if (j == 0) break;
         if (b == lo) return false;
         q = b - 1;
-        if (s.rightToLeft)
+        if (rtl)
             while (q > lo && d[q] == kTatweelByte) --q;
     }
     q = p + 1;
-    for (std::size_t j = a.token + 1; j < s.tokens.size(); ++j) {
-        if (s.rightToLeft)
+    for (std::size_t j = k + 1; j < tokens.size(); ++j) {
+        if (rtl)
             while (q < hi && d[q] == kTatweelByte) ++q;
-        q = tokenForward(s.tokens[j], d, q, hi, s.rightToLeft);
+        q = tokenForward(tokens[j], d, q, hi, rtl);
         if (q == kNowhere) return false;
     }
     return true;
+}
+
+// Whether segment `s` starts at `q` within [.., hi), either way round where it may.
+bool segmentAt(const Segment& s, const unsigned char* d, std::uint64_t q, std::uint64_t hi)
+{
+    return tokensAt(s.tokens, s.rightToLeft, d, q, hi) || (s.eitherWay && tokensAt(s.backwards, false, d, q, hi));
+}
+
+// Whether the anchor's candidate at `p` is the whole of its segment within
+// [lo, hi). Backwards, the pair at the anchor is token k + 1 then token k.
+bool segmentAround(const Segment& s, const Anchor& a, const unsigned char* d, std::uint64_t p, std::uint64_t lo,
+                   std::uint64_t hi)
+{
+    if (!a.pair) return segmentAt(s, d, p, hi);
+    if (tokensAround(s.tokens, s.rightToLeft, a.token, d, p, lo, hi)) return true;
+    return s.eitherWay && tokensAround(s.backwards, false, s.tokens.size() - 2 - a.token, d, p, lo, hi);
 }
 
 // The order of matches within a unit: reading order.
@@ -522,6 +547,7 @@ TextSearch::TextSearch(std::u16string_view query, ScanPath path) : c_(std::make_
         while (end < q.size() && (p ? persian(end) : latin(end))) ++end;
         Segment s;
         s.rightToLeft = p;
+        s.eitherWay = !p;
         for (std::size_t k = i; k < end; ++k) {
             Token t;
             if (p && q[k] == kLam && k + 1 < end && q[k + 1] == kAlef) {
@@ -538,6 +564,7 @@ TextSearch::TextSearch(std::u16string_view query, ScanPath path) : c_(std::make_
             s.tokens.push_back(t);
         }
         if (p) std::reverse(s.tokens.begin(), s.tokens.end());
+        if (s.eitherWay) s.backwards.assign(s.tokens.rbegin(), s.tokens.rend());
         c.segments.push_back(std::move(s));
         i = end;
     }
@@ -589,6 +616,7 @@ TextSearch::TextSearch(std::u16string_view query, ScanPath path) : c_(std::make_
     c.scan.a = c.anchor.first;
     c.scan.b = c.anchor.second;
     c.scan.pair = c.anchor.pair;
+    c.scan.eitherWay = c.anchor.segment < c.segments.size() && c.segments[c.anchor.segment].eitherWay;
     c.scan.prepare(path);
 }
 
@@ -618,7 +646,8 @@ void TextSearch::matchesOf(const TextDocument& doc, const Unit& u, std::vector<T
     for (std::size_t si = 0; si < c.segments.size(); ++si) {
         if (si == c.anchor.segment) continue;
         const Segment& s = c.segments[si];
-        const ByteSet first = s.tokens[0].firstBytes();
+        ByteSet first = s.tokens[0].firstBytes();
+        if (s.eitherWay) first.add(s.tokens.back().firstBytes());
         bool found = false;
         for (std::uint64_t q = u.lo; q < u.hi && !found; ++q) found = first[d[q]] && segmentAt(s, d, q, u.hi);
         if (!found) return;

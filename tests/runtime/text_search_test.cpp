@@ -129,6 +129,9 @@ std::vector<std::string> tableLines()
     // Padded to the right margin, lam and alef drawn apart: meem, alef,
     // lam, seen, then "بر".
     lines[4] = "          \xA4\x93 \xF4\x91\xF3\xA8";
+    // Runs only an override lays out, so its logical text reads every cell
+    // from the right, digits and Latin too (found by the fuzz target).
+    lines.push_back("(\x81\x84\x80" "B/\x80\x86/\x81\x85 :(\x81\x84\x80" "B/\x80\x86/\x81\x85 :\xA0\xFE\xA4\x91\xB4\xA4\x91\x97");  // 15
     return lines;
 }
 
@@ -189,6 +192,7 @@ const FindCase kFinds[] = {
     {"Arabic yeh typed", u"علي", 0, "f", true, 12, u"علی", Edge::LineEnd, false},
     {"Arabic kaf typed", u"كتاب", 0, "f", true, 12, u"کتاب", Edge::LineBegin, false},
     {"two spaces in the file, one typed", u"ایران خودرو", 0, "f", true, 13, u"ایران خودرو", Edge::Any, false},
+    {"digits and Latin of a line read from the right", u"b۰۴۱", 14, "f", true, 15, u"140b", Edge::Any, false},
     {"not found", u"نیست", 0, "f", false, 0, u"", Edge::Any, false},
     {"a character no byte shows", u"ایران€", 0, "f", false, 0, u"", Edge::Any, false},
     {"wrap past the end", u"ایران", 14, "f", true, 0, u"ایران", Edge::LineEnd, true},

@@ -51,6 +51,13 @@ void addStrokes(const TextScene& s, const Line& l, CellSpan cells, QList<QRectF>
     if (f.strikeOut()) strokes.append(QRectF(x, baseline - f.raw().xHeight() / 2, width, thick));
 }
 
+// `r` cut down to the view and a little beyond: a line can be wider than
+// pixels count in an int, and a fill or a region of it would wrap.
+QRectF inView(const QRectF& r, const TextLayout& at)
+{
+    return r & QRectF(-8, -8, at.width + 16.0, at.height + 16.0);
+}
+
 // ---- glyph runs ----
 
 struct Run {
@@ -538,7 +545,7 @@ void paintTiles(QPainter& p, const TextScene& s, TileAtlas& atlas, const Target&
         p.fillRect(QRectF(0, top, at.width, bottom - top), s.base);
         if (s.marks)
             for (const QRectF& m : *s.marks)
-                if (m.top() >= top && m.top() < bottom) p.fillRect(m, s.mark);
+                if (m.top() >= top && m.top() < bottom) p.fillRect(inView(m, at), s.mark);
         if (b < rows.size() && rows[b].selection) p.fillRect(*rows[b].selection, s.highlight);
         const QRect band(QPoint(screen.image->width() * -1, pixelRow(top, screen)),
                          QPoint(2 * screen.image->width(), pixelRow(bottom, screen) - 1));
@@ -587,7 +594,8 @@ QRegion InkedRegion(const TextScene& s)
         }
         if (any) {
             const qreal y = at.y(l.number);
-            inked += QRectF(QPointF(left - reach, y - 2), QPointF(right + reach, y + at.lineHeight + 2)).toAlignedRect() &
+            inked += inView(QRectF(QPointF(left - reach, y - 2), QPointF(right + reach, y + at.lineHeight + 2)), at)
+                         .toAlignedRect() &
                      view;
         }
         if (l.number.value + 1 >= s.doc.lineCount()) break;
@@ -617,8 +625,9 @@ PaintMethod CellPainter::paint(QPainter& p, const TextScene& s, PaintMethod meth
             Row row{at.y(l.number), std::nullopt, placed.size(), placed.size()};
             const Cells start = at.start(s.doc, l);
             if (const auto span = CellsOfRange(s.doc, l, s.selectionFrom, s.selectionTo)) {
-                row.selection = QRectF(QPointF(at.x(start + span->from), row.y),
-                                       QPointF(at.x(start + span->to), row.y + at.lineHeight));
+                row.selection = inView(QRectF(QPointF(at.x(start + span->from), row.y),
+                                              QPointF(at.x(start + span->to), row.y + at.lineHeight)),
+                                       at);
                 selected += row.selection->toAlignedRect();
             }
             CellSpan cells;
@@ -651,7 +660,7 @@ PaintMethod CellPainter::paint(QPainter& p, const TextScene& s, PaintMethod meth
         // The marks and the selection behind the text.
         p.fillRect(QRect(0, 0, at.width, at.height), s.base);
         if (s.marks)
-            for (const QRectF& m : *s.marks) p.fillRect(m, s.mark);
+            for (const QRectF& m : *s.marks) p.fillRect(inView(m, at), s.mark);
         for (const Row& row : rows)
             if (row.selection) p.fillRect(*row.selection, s.highlight);
         drawRuns(p, s.font, runs, s.text);
@@ -664,7 +673,7 @@ PaintMethod CellPainter::paint(QPainter& p, const TextScene& s, PaintMethod meth
         for (const QRectF& stroke : strokes) p.fillRect(stroke, s.highlightedText);
         p.restore();
     }
-    if (caretX >= 0) p.fillRect(QRectF(caretX, caretY, 1, at.lineHeight), s.text);
+    if (caretX >= 0 && caretX < at.width) p.fillRect(QRectF(caretX, caretY, 1, at.lineHeight), s.text);
     return tiles ? PaintMethod::Tiles : PaintMethod::GlyphRuns;
 }
 

@@ -215,3 +215,45 @@ TEST(CellPainter, TilesOnScreenGlyphRunsOnPrintersAndTransformedPainters)
     // The PDF was written, text and all.
     EXPECT_GT(pdfBytes.size(), 1000);
 }
+
+TEST(CellPainter, ALineWiderThanAnIntOfPixelsIsPaintedWhereItLies)
+{
+    // Twelve million TABs and a full block, at 48 pixels: the line is more
+    // pixels wide than an int counts. Scrolled to its end and selected.
+    std::string line(12'000'000, '\t');
+    line += '\xDB';
+    const rt::TextDocument doc{std::move(line)};
+    QFont font(QString::fromLatin1(rt::qt::kIranSystemFamily));
+    font.setPixelSize(48);
+    const CellFont cells(font, 96);
+    const rt::Line l = doc.line(rt::LineNumber{0});
+    const rt::Cells block = doc.columnOf(l, ByteOffset{l.end.value - 1});
+    ASSERT_GT(double(block) * cells.cellWidth(), 2.2e9);
+    const rt::TextLayout at{cells.cellWidth(), cells.lineHeight(), 300, 100, {0, block - 5}};
+    const TextScene scene{doc,
+                          cells,
+                          at,
+                          ByteOffset{0},
+                          ByteOffset{doc.size()},
+                          ByteOffset{doc.size()},
+                          QBrush(Qt::white),
+                          QBrush(Qt::blue),
+                          QColor(Qt::black),
+                          QColor(Qt::white)};
+    const QPointF middle(at.x(block) + cells.cellWidth() / 2, cells.lineHeight() / 2.0);
+    // What a scroll repaints holds the line, however far it reaches.
+    EXPECT_TRUE(rt::qt::InkedRegion(scene).contains(middle.toPoint()));
+    for (const PaintMethod method : {PaintMethod::Tiles, PaintMethod::GlyphRuns}) {
+        SCOPED_TRACE(method == PaintMethod::Tiles ? "tiles" : "glyph runs");
+        QImage image(at.width, at.height, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter p(&image);
+        CellPainter painter;
+        EXPECT_EQ(painter.paint(p, scene, method), method);
+        p.end();
+        // Selected: the TABs before the block are the selection's colour,
+        // and the block is drawn as selected text.
+        EXPECT_EQ(image.pixelColor(QPoint(int(at.x(block)) - 20, int(middle.y()))), QColor(Qt::blue));
+        EXPECT_EQ(image.pixelColor(middle.toPoint()), QColor(Qt::white));
+    }
+}

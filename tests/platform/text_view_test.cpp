@@ -613,3 +613,45 @@ TEST(TextView, AScreenOfShortLinesRepaintsWhereItsTextIs)
     EXPECT_LT(painted.right(), int(12 * cell));
     EXPECT_EQ(painted.top(), 0);
 }
+
+TEST(TextView, ALineWiderThanAnIntOfPixelsScrollsAndSelects)
+{
+    // Twelve million TABs and a full block: at 36 points, more pixels
+    // across than an int counts. Its end is shown, and selected.
+    std::string line(12'000'000, '\t');
+    line += '\xDB';
+    TextView view;
+    QFont f = view.font();
+    f.setPointSizeF(36);
+    view.setFont(f);
+    view.setBytes(std::move(line));
+    view.resize(400, 200);
+    PaintWatch viewport(view.viewport());
+    view.show();
+    ASSERT_TRUE(settle(viewport, {}));
+    ASSERT_GT(view.cellFont().cellWidth() * 8 * 12e6, 2.2e9);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool selected;
+    } steps[] = {
+        {"ctrl+end", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); }, false},
+        {"select all", [&] { view.selectAll(); }, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_TRUE(settle(viewport, {}));
+        const QRect area(view.viewport()->mapTo(&view, QPoint()), view.viewport()->size());
+        const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = text_render::paint(view);
+        EXPECT_EQ(shown.copy(area), whole);
+        const rt::Line l = view.document().line(LineNumber{0});
+        const QRectF block = view.cellRect(LineNumber{0}, view.document().columnOf(l, ByteOffset{l.end.value - 1}));
+        ASSERT_TRUE(view.viewport()->rect().contains(block.center().toPoint()));
+        // The block is ink; left of it, TABs: the base colour, or the selection's.
+        const QColor before = whole.pixelColor(QPoint(int(block.left()) - 10, int(block.center().y())));
+        EXPECT_EQ(before, view.palette().color(s.selected ? QPalette::Highlight : QPalette::Base));
+    }
+}

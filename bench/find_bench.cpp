@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr std::uint64_t MiB = 1 << 20;
+constexpr std::uint64_t kMiB = 1 << 20;
 constexpr std::u16string_view kRare = u"زرولین";
 constexpr std::u16string_view kNowhere = u"ناپیدا";
 constexpr std::u16string_view kCommon = u"است";
@@ -90,7 +90,7 @@ void generate(const std::string& path, std::uint64_t size)
     std::uint64_t written = 0, lines = 0;
     while (written < size) {
         out.clear();
-        while (out.size() < 16 * MiB && written + out.size() < size)
+        while (out.size() < 16 * kMiB && written + out.size() < size)
             out += ++lines % 1000 == 0 ? planted[rng() % planted.size()] : pool[rng() % pool.size()];
         std::fwrite(out.data(), 1, out.size(), f);
         written += out.size();
@@ -181,9 +181,9 @@ int main(int argc, char** argv)
     ::mkdir(dir.c_str(), 0755);
     const std::string file = dir + "/find-" + std::to_string(mib) + "mb.txt";
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || std::uint64_t(st.st_size) < mib * MiB) {
+    if (::stat(file.c_str(), &st) != 0 || std::uint64_t(st.st_size) < mib * kMiB) {
         std::printf("generating %s ...\n", file.c_str());
-        generate(file, mib * MiB);
+        generate(file, mib * kMiB);
     }
     const std::string pattern = dir + "/find-pattern.bin";
     {
@@ -193,7 +193,7 @@ int main(int argc, char** argv)
     }
 
     const rt::TextDocument doc{readAll(file)};
-    std::printf("file: %s, %.0f MiB, %llu lines\n", file.c_str(), double(doc.size()) / MiB,
+    std::printf("file: %s, %.0f MiB, %llu lines\n", file.c_str(), double(doc.size()) / kMiB,
                 static_cast<unsigned long long>(doc.lineCount()));
 
     grepCount(pattern, file);  // into the page cache
@@ -212,14 +212,14 @@ int main(int argc, char** argv)
     }
     std::uint64_t commonBytes = 0;
     {
-        std::string prefix(doc.bytes().substr(0, std::size_t(std::min<std::uint64_t>(doc.size(), 64 * MiB))));
+        std::string prefix(doc.bytes().substr(0, std::size_t(std::min<std::uint64_t>(doc.size(), 64 * kMiB))));
         commonBytes = prefix.size();
         const rt::TextDocument part{std::move(prefix)};
         const auto [matches, t] = findAll(part, kCommon);
         commonMatches = matches;
         commonBest = t;
     }
-    const double gib = double(doc.size()) / double(1024 * MiB);
+    const double gib = double(doc.size()) / double(1024 * kMiB);
     std::printf("%-44s %8.3f s  %6.2f GiB/s  %ld lines\n", "LC_ALL=C grep -c -F (the rare word's bytes)", grepBest,
                 gib / grepBest, grepLines);
     std::printf("%-44s %8.3f s  %6.2f GiB/s  %ld matches  ratio %.2f\n", "Find: the rare word, every match", rareBest,
@@ -227,8 +227,8 @@ int main(int argc, char** argv)
     std::printf("%-44s %8.3f s  %6.2f GiB/s  ratio %.2f\n", "Find: a word that is nowhere", nowhereBest,
                 gib / nowhereBest, nowhereBest / grepBest);
     std::printf("%-44s %8.3f s  %6.2f MiB/s  %ld matches (first %.0f MiB, once; for reference)\n",
-                "Find: a common word, every match", commonBest, double(commonBytes) / MiB / commonBest, commonMatches,
-                double(commonBytes) / MiB);
+                "Find: a common word, every match", commonBest, double(commonBytes) / kMiB / commonBest, commonMatches,
+                double(commonBytes) / kMiB);
     std::printf("target: Find within 2x of grep -> %s\n",
                 std::max(rareBest, nowhereBest) <= 2 * grepBest ? "met" : "NOT met");
     return 0;

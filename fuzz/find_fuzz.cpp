@@ -27,7 +27,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& text, std::u16string_view query)
+[[noreturn]] void fail(const char* what, const std::string& text, std::u16string_view query)
 {
     std::fprintf(stderr, "find: %s\nquery:", what);
     for (char16_t c : query) std::fprintf(stderr, " U+%04X", unsigned(c));
@@ -37,14 +37,14 @@ namespace {
     std::abort();
 }
 
-rt::iransystem::UnicodeConverter& Converter()
+rt::iransystem::UnicodeConverter& converter()
 {
     static rt::iransystem::UnicodeConverter converter;
     return converter;
 }
 
 // Every match by the definition alone, in the order of the text.
-std::vector<rt::TextMatch> Expected(const rt::TextDocument& doc, std::u16string_view query)
+std::vector<rt::TextMatch> expectedMatches(const rt::TextDocument& doc, std::u16string_view query)
 {
     const std::u16string q = rt::FoldForSearch(query);
     std::vector<std::int32_t> cells;
@@ -52,7 +52,7 @@ std::vector<rt::TextMatch> Expected(const rt::TextDocument& doc, std::u16string_
     std::vector<rt::TextMatch> all;
     rt::Line l = doc.line(rt::LineNumber{0});
     for (;;) {
-        rt::FoldForSearch(Converter().toLogical(doc.text(l), cells), f);
+        rt::FoldForSearch(converter().toLogical(doc.text(l), cells), f);
         std::vector<rt::TextMatch> line;
         for (std::size_t a = 0; !q.empty() && a + q.size() <= f.text.size(); ++a) {
             if (f.text.compare(a, q.size(), q) != 0) continue;
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const rt::TextDocument doc{std::string(text)};
     if (!(flags & 1)) {
         const rt::Line l = doc.line(rt::LineNumber{pick % doc.lineCount()});
-        const std::u16string folded = rt::FoldForSearch(Converter().toLogical(doc.text(l)));
+        const std::u16string folded = rt::FoldForSearch(converter().toLogical(doc.text(l)));
         if (folded.empty()) return 0;
         query = folded.substr((pick * 7u) % folded.size(), length % 12 + 1);
         for (char16_t& c : query) {
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     rt::TextSearch search(query, flags & 32 ? rt::ScanPath::Plain : rt::FastestScanPath());
-    const std::vector<rt::TextMatch> expected = Expected(doc, query);
+    const std::vector<rt::TextMatch> expected = expectedMatches(doc, query);
 
     std::vector<rt::TextMatch> got, ms;
     for (std::uint64_t n = 0; n < doc.lineCount(); ++n) {
@@ -115,29 +115,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         search.matchesIn(doc, l, l.begin, rt::ByteOffset{l.next.value + 1}, ms);
         got.insert(got.end(), ms.begin(), ms.end());
     }
-    if (got != expected) Fail("the matches on the lines are not the stretches that fold to the query", text, query);
+    if (got != expected) fail("the matches on the lines are not the stretches that fold to the query", text, query);
 
     rt::TextMatch from = rt::SearchStartOf(doc, doc.line(rt::LineNumber{0}));
     if (expected.empty()) {
-        if (search.find(doc, from, rt::SearchDirection::Forward).match) Fail("found where nothing matches", text, query);
+        if (search.find(doc, from, rt::SearchDirection::Forward).match) fail("found where nothing matches", text, query);
         return 0;
     }
     const std::size_t steps = std::min<std::size_t>(expected.size(), 64);
     for (std::size_t i = 0; i < steps; ++i) {
         const rt::SearchOutcome o = search.find(doc, from, rt::SearchDirection::Forward);
-        if (!o.match || *o.match != expected[i] || o.wrapped) Fail("find forward missed the next match", text, query);
+        if (!o.match || *o.match != expected[i] || o.wrapped) fail("find forward missed the next match", text, query);
         from = *o.match;
     }
     if (steps == expected.size()) {
         const rt::SearchOutcome o = search.find(doc, from, rt::SearchDirection::Forward);
-        if (!o.match || *o.match != expected.front() || !o.wrapped) Fail("find forward did not wrap to the first", text, query);
+        if (!o.match || *o.match != expected.front() || !o.wrapped) fail("find forward did not wrap to the first", text, query);
         const rt::SearchOutcome back = search.find(doc, *o.match, rt::SearchDirection::Backward);
         if (!back.match || *back.match != expected.back() || !back.wrapped)
-            Fail("find backward did not wrap to the last", text, query);
+            fail("find backward did not wrap to the last", text, query);
     }
     for (std::size_t i = steps - 1; i-- > 0;) {
         const rt::SearchOutcome o = search.find(doc, expected[i + 1], rt::SearchDirection::Backward);
-        if (!o.match || *o.match != expected[i] || o.wrapped) Fail("find backward missed the match before", text, query);
+        if (!o.match || *o.match != expected[i] || o.wrapped) fail("find backward missed the match before", text, query);
     }
     return 0;
 }

@@ -181,11 +181,16 @@ struct Token {
 // right, but either way round: a line whose runs the layout cannot keep
 // apart is read as a right-to-left override, digits and all), its tokens in
 // the order the file holds them.
+// Whether a tatweel may stand between two tokens: between Persian letters.
+enum class Tatweel : std::uint8_t { No, Between };
+// Whether the file may hold a word's tokens the other way round too.
+enum class Order : std::uint8_t { AsGiven, EitherWay };
+
 struct Segment {
     std::vector<Token> tokens;
-    std::vector<Token> backwards;  // the tokens the other way round, for a word either way round
-    bool rightToLeft = false;
-    bool eitherWay = false;
+    std::vector<Token> backwards;  // the tokens the other way round, for Order::EitherWay
+    Tatweel tatweel = Tatweel::No;
+    Order order = Order::AsGiven;
 };
 
 // Where the bytes are looked at first: the last byte of token `k` of
@@ -206,7 +211,7 @@ constexpr std::uint64_t kNowhere = ~std::uint64_t(0);
 struct AnchorScan {
     ByteSet a, b;
     bool pair = false;
-    bool eitherWay = false;
+    Order order = Order::AsGiven;
     bool avx2 = false;
 #if defined(__x86_64__)
     // Nibble tables (as in Hyperscan's "shufti"): a byte is in the set when
@@ -269,7 +274,7 @@ struct AnchorScan {
     {
         if (!pair) return a[d[p]];
         if (p + 1 >= size) return false;
-        return (a[d[p]] && b[d[p + 1]]) || (eitherWay && b[d[p]] && a[d[p + 1]]);
+        return (a[d[p]] && b[d[p + 1]]) || (order == Order::EitherWay && b[d[p]] && a[d[p + 1]]);
     }
 
 #if defined(__x86_64__)
@@ -294,7 +299,7 @@ struct AnchorScan {
         if (pair) {
             const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + base + 1));
             out = _mm256_or_si256(out, notIn(v1, loB, hiB));
-            if (eitherWay)
+            if (order == Order::EitherWay)
                 out = _mm256_and_si256(out, _mm256_or_si256(notIn(v0, loB, hiB), notIn(v1, loA, hiA)));
         }
         return ~std::uint32_t(_mm256_movemask_epi8(out));
@@ -400,45 +405,46 @@ struct TextSearch::Unit {
     std::uint64_t piece = 0;
     std::uint64_t lo = 0, hi = 0;
     std::uint64_t acceptLo = 0, acceptHi = 0;
-    bool readsRightToLeft = false;
+    Direction reading = Direction::LeftToRight;
     friend bool operator==(const Unit& a, const Unit& b) { return a.line.number == b.line.number && a.piece == b.piece; }
 };
 
 namespace {
 
 // The byte after token `t` when it starts at `q`, or kNowhere.
-std::uint64_t tokenForward(const Token& t, const unsigned char* d, std::uint64_t q, std::uint64_t hi, bool rtl)
+std::uint64_t tokenForward(const Token& t, const unsigned char* d, std::uint64_t q, std::uint64_t hi, Tatweel tatweel)
 {
     if (q >= hi) return kNowhere;
     if (!t.lamAlef) return t.set[d[q]] ? q + 1 : kNowhere;
     if (d[q] == kLamAlefByte) return q + 1;
     if (!t.set[d[q]]) return kNowhere;
     std::uint64_t r = q + 1;
-    if (rtl)
+    if (tatweel == Tatweel::Between)
         while (r < hi && d[r] == kTatweelByte) ++r;
     return r < hi && t.second[d[r]] ? r + 1 : kNowhere;
 }
 
 // The first byte of token `t` when it ends at `q` (its last byte), or kNowhere.
-std::uint64_t tokenBackward(const Token& t, const unsigned char* d, std::uint64_t q, std::uint64_t lo, bool rtl)
+std::uint64_t tokenBackward(const Token& t, const unsigned char* d, std::uint64_t q, std::uint64_t lo, Tatweel tatweel)
 {
     if (q < lo || q == kNowhere) return kNowhere;
     if (!t.lamAlef) return t.set[d[q]] ? q : kNowhere;
     if (d[q] == kLamAlefByte) return q;
     if (!t.second[d[q]] || q == lo) return kNowhere;
     std::uint64_t r = q - 1;
-    if (rtl)
+    if (tatweel == Tatweel::Between)
         while (r > lo && d[r] == kTatweelByte) --r;
     return t.set[d[r]] ? r : kNowhere;
 }
 
 // Whether `tokens` start at `q` within [.., hi).
-bool tokensAt(const std::vector<Token>& tokens, bool rtl, const unsigned char* d, std::uint64_t q, std::uint64_t hi)
+bool tokensAt(const std::vector<Token>& tokens, Tatweel tatweel, const unsigned char* d, std::uint64_t q,
+              std::uint64_t hi)
 {
     for (std::size_t j = 0; j < tokens.size(); ++j) {
-        if (j > 0 && rtl)
+        if (j > 0 && tatweel == Tatweel::Between)
             while (q < hi && d[q] == kTatweelByte) ++q;
-        q = tokenForward(tokens[j], d, q, hi, rtl);
+        q = tokenForward(tokens[j], d, q, hi, tatweel);
         if (q == kNowhere) return false;
     }
     return true;
@@ -446,24 +452,24 @@ bool tokensAt(const std::vector<Token>& tokens, bool rtl, const unsigned char* d
 
 // Whether `tokens` lie whole within [lo, hi) with the last byte of token
 // `k` at `p` and token k + 1 after it.
-bool tokensAround(const std::vector<Token>& tokens, bool rtl, std::size_t k, const unsigned char* d,
+bool tokensAround(const std::vector<Token>& tokens, Tatweel tatweel, std::size_t k, const unsigned char* d,
                   std::uint64_t p, std::uint64_t lo, std::uint64_t hi)
 {
     std::uint64_t q = p;
     for (std::size_t j = k + 1; j-- > 0;) {
-        const std::uint64_t b = tokenBackward(tokens[j], d, q, lo, rtl);
+        const std::uint64_t b = tokenBackward(tokens[j], d, q, lo, tatweel);
         if (b == kNowhere) return false;
         if (j == 0) break;
         if (b == lo) return false;
         q = b - 1;
-        if (rtl)
+        if (tatweel == Tatweel::Between)
             while (q > lo && d[q] == kTatweelByte) --q;
     }
     q = p + 1;
     for (std::size_t j = k + 1; j < tokens.size(); ++j) {
-        if (rtl)
+        if (tatweel == Tatweel::Between)
             while (q < hi && d[q] == kTatweelByte) ++q;
-        q = tokenForward(tokens[j], d, q, hi, rtl);
+        q = tokenForward(tokens[j], d, q, hi, tatweel);
         if (q == kNowhere) return false;
     }
     return true;
@@ -472,7 +478,8 @@ bool tokensAround(const std::vector<Token>& tokens, bool rtl, std::size_t k, con
 // Whether segment `s` starts at `q` within [.., hi), either way round where it may.
 bool segmentAt(const Segment& s, const unsigned char* d, std::uint64_t q, std::uint64_t hi)
 {
-    return tokensAt(s.tokens, s.rightToLeft, d, q, hi) || (s.eitherWay && tokensAt(s.backwards, false, d, q, hi));
+    return tokensAt(s.tokens, s.tatweel, d, q, hi) ||
+           (s.order == Order::EitherWay && tokensAt(s.backwards, s.tatweel, d, q, hi));
 }
 
 // Whether the anchor's candidate at `p` is the whole of its segment within
@@ -481,8 +488,8 @@ bool segmentAround(const Segment& s, const Anchor& a, const unsigned char* d, st
                    std::uint64_t hi)
 {
     if (!a.pair) return segmentAt(s, d, p, hi);
-    if (tokensAround(s.tokens, s.rightToLeft, a.token, d, p, lo, hi)) return true;
-    return s.eitherWay && tokensAround(s.backwards, false, s.tokens.size() - 2 - a.token, d, p, lo, hi);
+    if (tokensAround(s.tokens, s.tatweel, a.token, d, p, lo, hi)) return true;
+    return s.order == Order::EitherWay && tokensAround(s.backwards, s.tatweel, s.tokens.size() - 2 - a.token, d, p, lo, hi);
 }
 
 // The order of matches within a unit: reading order.
@@ -491,18 +498,18 @@ struct Key {
     friend auto operator<=>(const Key&, const Key&) = default;
 };
 
-Key keyOf(bool readsRightToLeft, const TextMatch& m)
+Key keyOf(Direction reading, const TextMatch& m)
 {
-    if (readsRightToLeft) return {-std::int64_t(m.end.value), -std::int64_t(m.begin.value)};
+    if (reading == Direction::RightToLeft) return {-std::int64_t(m.end.value), -std::int64_t(m.begin.value)};
     return {std::int64_t(m.begin.value), std::int64_t(m.end.value)};
 }
 
 bool isLongLine(const Line& l) { return l.end.value - l.begin.value > kLongLine; }
 
-// Whether a line's matches come from the right: a long line's come in pieces, from the left.
-bool readsRightToLeft(const TextDocument& doc, const Line& l)
+// Which way a line's matches come: a long line's in pieces, from the left.
+Direction readingOf(const TextDocument& doc, const Line& l)
 {
-    return !isLongLine(l) && LineDirection(doc, l) == Direction::RightToLeft;
+    return isLongLine(l) ? Direction::LeftToRight : LineDirection(doc, l);
 }
 
 }  // namespace
@@ -546,8 +553,8 @@ TextSearch::TextSearch(std::u16string_view query, ScanPath path) : c_(std::make_
         std::size_t end = i;
         while (end < q.size() && (p ? persian(end) : latin(end))) ++end;
         Segment s;
-        s.rightToLeft = p;
-        s.eitherWay = !p;
+        s.tatweel = p ? Tatweel::Between : Tatweel::No;
+        s.order = p ? Order::AsGiven : Order::EitherWay;
         for (std::size_t k = i; k < end; ++k) {
             Token t;
             if (p && q[k] == kLam && k + 1 < end && q[k + 1] == kAlef) {
@@ -564,7 +571,7 @@ TextSearch::TextSearch(std::u16string_view query, ScanPath path) : c_(std::make_
             s.tokens.push_back(t);
         }
         if (p) std::reverse(s.tokens.begin(), s.tokens.end());
-        if (s.eitherWay) s.backwards.assign(s.tokens.rbegin(), s.tokens.rend());
+        if (s.order == Order::EitherWay) s.backwards.assign(s.tokens.rbegin(), s.tokens.rend());
         c.segments.push_back(std::move(s));
         i = end;
     }
@@ -581,7 +588,7 @@ TextSearch::TextSearch(std::u16string_view query, ScanPath path) : c_(std::make_
             a.pair = true;
             a.first = s.tokens[k].lastBytes();
             a.second = s.tokens[k + 1].firstBytes();
-            if (s.rightToLeft) a.second.add(kTatweelByte);
+            if (s.tatweel == Tatweel::Between) a.second.add(kTatweelByte);
             const double w = setWeight(a.first) * setWeight(a.second) / 1000;
             if (best < 0 || w < best) {
                 best = w;
@@ -616,7 +623,7 @@ TextSearch::TextSearch(std::u16string_view query, ScanPath path) : c_(std::make_
     c.scan.a = c.anchor.first;
     c.scan.b = c.anchor.second;
     c.scan.pair = c.anchor.pair;
-    c.scan.eitherWay = c.anchor.segment < c.segments.size() && c.segments[c.anchor.segment].eitherWay;
+    if (c.anchor.segment < c.segments.size()) c.scan.order = c.segments[c.anchor.segment].order;
     c.scan.prepare(path);
 }
 
@@ -647,7 +654,7 @@ void TextSearch::matchesOf(const TextDocument& doc, const Unit& u, std::vector<T
         if (si == c.anchor.segment) continue;
         const Segment& s = c.segments[si];
         ByteSet first = s.tokens[0].firstBytes();
-        if (s.eitherWay) first.add(s.tokens.back().firstBytes());
+        if (s.order == Order::EitherWay) first.add(s.tokens.back().firstBytes());
         bool found = false;
         for (std::uint64_t q = u.lo; q < u.hi && !found; ++q) found = first[d[q]] && segmentAt(s, d, q, u.hi);
         if (!found) return;
@@ -673,9 +680,9 @@ void TextSearch::matchesOf(const TextDocument& doc, const Unit& u, std::vector<T
         if (m.begin.value < u.acceptLo || m.begin.value >= u.acceptHi) continue;
         out.push_back(m);
     }
-    const bool rtl = u.readsRightToLeft;
+    const Direction reading = u.reading;
     std::sort(out.begin() + std::ptrdiff_t(first), out.end(),
-              [rtl](const TextMatch& a, const TextMatch& b) { return keyOf(rtl, a) < keyOf(rtl, b); });
+              [reading](const TextMatch& a, const TextMatch& b) { return keyOf(reading, a) < keyOf(reading, b); });
     out.erase(std::unique(out.begin() + std::ptrdiff_t(first), out.end()), out.end());
 }
 
@@ -690,7 +697,7 @@ Unit unitOf(const TextDocument& doc, const Line& l, std::uint64_t piece)
     if (!isLongLine(l)) {
         u.lo = u.acceptLo = l.begin.value;
         u.hi = u.acceptHi = l.end.value;
-        u.readsRightToLeft = readsRightToLeft(doc, l);
+        u.reading = readingOf(doc, l);
         return u;
     }
     u.piece = piece;
@@ -705,13 +712,13 @@ Unit unitOf(const TextDocument& doc, const Line& l, std::uint64_t piece)
 
 TextMatch SearchStartOf(const TextDocument& doc, const Line& l)
 {
-    const ByteOffset at = readsRightToLeft(doc, l) ? l.end : l.begin;
+    const ByteOffset at = readingOf(doc, l) == Direction::RightToLeft ? l.end : l.begin;
     return {at, at};
 }
 
 TextMatch SearchStartBefore(const TextDocument& doc, TextMatch range)
 {
-    const ByteOffset at = readsRightToLeft(doc, doc.lineAt(range.begin)) ? range.end : range.begin;
+    const ByteOffset at = readingOf(doc, doc.lineAt(range.begin)) == Direction::RightToLeft ? range.end : range.begin;
     return {at, at};
 }
 
@@ -847,13 +854,13 @@ SearchOutcome TextSearch::find(const TextDocument& doc, TextMatch from, SearchDi
 
     const Line home = doc.lineAt(from.begin);
     const bool homeLong = isLongLine(home);
-    const bool homeRtl = readsRightToLeft(doc, home);
-    const Key fromKey = keyOf(homeRtl, from);
+    const Direction homeReading = readingOf(doc, home);
+    const Key fromKey = keyOf(homeReading, from);
     const auto after = [&](const Unit& u, const TextMatch& m) {
-        return u.line.number > home.number || (u.line.number == home.number && keyOf(u.readsRightToLeft, m) > fromKey);
+        return u.line.number > home.number || (u.line.number == home.number && keyOf(u.reading, m) > fromKey);
     };
     const auto before = [&](const Unit& u, const TextMatch& m) {
-        return u.line.number < home.number || (u.line.number == home.number && keyOf(u.readsRightToLeft, m) < fromKey);
+        return u.line.number < home.number || (u.line.number == home.number && keyOf(u.reading, m) < fromKey);
     };
     const std::uint64_t size = doc.size();
     // Where the matches of the home line around `from` may have their anchors.

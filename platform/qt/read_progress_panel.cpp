@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <iterator>
 
 namespace rt::qt {
 namespace {
@@ -50,11 +50,22 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
-// "1.50 GiB": the panel's words are the window's own, which stay English,
-// so its numbers do too.
-QString amount(int64_t bytes)
+// "0.64 of 1.50 GiB": both in the unit of the whole. The panel's words
+// are the window's own, which stay English, and so do its numbers.
+QString amounts(int64_t done, int64_t total)
 {
-    return QLocale::c().formattedDataSize(bytes, 2, QLocale::DataSizeIecFormat);
+    static const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    int unit = 0;
+    double scale = 1;
+    while (unit + 1 < int(std::size(units)) && double(total) >= scale * 1024) {
+        scale *= 1024;
+        ++unit;
+    }
+    const int decimals = unit == 0 ? 0 : 2;
+    return QStringLiteral("%1 of %2 %3")
+        .arg(double(done) / scale, 0, 'f', decimals)
+        .arg(double(total) / scale, 0, 'f', decimals)
+        .arg(QLatin1String(units[unit]));
 }
 
 // The window a read of the application's thread runs for: the active one
@@ -109,10 +120,9 @@ public:
         last->addWidget(amount_, 1);
         last->addWidget(cancel_);
         rows->addLayout(last);
-        setDone(0);
         // Room for the widest amount, so the box keeps its size as it grows.
-        amount_->setMinimumWidth(amount_->fontMetrics().horizontalAdvance(
-            QStringLiteral("%1 of %1").arg(amount(std::max<int64_t>(total, 1) * 1000 / 999))));
+        amount_->setMinimumWidth(amount_->fontMetrics().horizontalAdvance(amounts(total, total)));
+        setDone(0);
 
         if (host) {
             setCursor(Qt::BusyCursor);
@@ -149,7 +159,7 @@ public:
     void setDone(int64_t done)
     {
         bar_->setValue(static_cast<int>(static_cast<double>(done) / static_cast<double>(total_) * kSteps));
-        amount_->setText(QStringLiteral("%1 of %2").arg(amount(done), amount(total_)));
+        amount_->setText(amounts(done, total_));
     }
 
     bool cancelled() const { return cancelled_; }

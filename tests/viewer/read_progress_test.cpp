@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -249,7 +250,8 @@ TEST_F(ReadProgressTest, ALongReadShowsItsProgressAfterHalfASecondAndTheFileWhol
         if (look.shown) {
             EXPECT_GE(look.sincePress, kDelay) << "shown before half a second";
             EXPECT_GE(look.value, lastValue) << "the bar went back";
-            EXPECT_TRUE(look.amount.endsWith(QStringLiteral(" of 40.00 MiB"))) << look.amount.toStdString();
+            static const QRegularExpression amounts(QStringLiteral("^[0-9]+\\.[0-9]{2} of 40\\.00 MiB$"));
+            EXPECT_TRUE(amounts.match(look.amount).hasMatch()) << look.amount.toStdString();
             EXPECT_TRUE(look.coversWindow);
             lastValue = look.value;
             seen = true;

@@ -15,7 +15,7 @@ cp "$visual" "$file"
 "$program" "$file" >"$work/program.out" 2>"$work/program.err" &
 app=$!
 pids+=($app)
-waitFor 15 findWindow '^Zarvelin' || fail "no window appeared: $(cat "$work/program.err")"
+waitFor 15 findWindow "$app" '^Zarvelin' || fail "no window appeared: $(cat "$work/program.err")"
 # Wide enough for every line, so a line's two ends are on the screen.
 x windowmove --sync "$window" 0 0 || true
 x windowsize --sync "$window" 1000 600 || true

@@ -16,7 +16,7 @@ cp "$fixture" "$file"
 "$program" "$file" >"$work/program.out" 2>"$work/program.err" &
 app=$!
 pids+=($app)
-waitFor 15 findWindow '^Zarvelin' || fail "no window appeared: $(cat "$work/program.err")"
+waitFor 15 findWindow "$app" '^Zarvelin' || fail "no window appeared: $(cat "$work/program.err")"
 x windowmove --sync "$window" 0 0 || true
 x windowsize --sync "$window" 720 560 || true
 sleep 0.5

@@ -22,7 +22,7 @@ start() {
   "$program" "$@" >"$work/$name.out" 2>"$work/$name.err" &
   app=$!
   pids+=($app)
-  waitFor 15 findWindow "$title" || fail "no window titled '$title' appeared: $(cat "$work/$name.err")"
+  waitFor 15 findWindow "$app" "$title" || fail "no window titled '$title' appeared: $(cat "$work/$name.err")"
   boxOf "$window"
 }
 titleIs() { [ "$(x getwindowname "$window")" = "$1" ]; }
@@ -79,7 +79,7 @@ command-line)
   (cd "$work/letters" && exec "$program" "sample letter.txt" >"$work/relative.out" 2>"$work/relative.err") &
   app=$!
   pids+=($app)
-  waitFor 15 findWindow '^Zarvelin' || fail "no window appeared: $(cat "$work/relative.err")"
+  waitFor 15 findWindow "$app" '^Zarvelin' || fail "no window appeared: $(cat "$work/relative.err")"
   boxOf "$window"
   waitFor 5 titleIs "Zarvelin   $file" || fail "the title is '$(x getwindowname "$window")'"
   waitFor 10 notTheListing "$work/letter.png" || fail "the text box does not show the letter"
@@ -90,14 +90,17 @@ command-line)
   # As a file manager's "Open with" runs it: the desktop entry's Exec line.
   PATH="$(dirname "$program"):$PATH" timeout 10 gio launch "$desktop" "$file" >"$work/gio.log" 2>&1 ||
     fail "gio launch failed: $(cat "$work/gio.log")"
-  waitFor 15 findWindow '^Zarvelin' || fail "the desktop entry started no window"
+  # Its process is gio's child: found by title, the windows of the
+  # programs before it being gone.
+  launchedWindow() { window=$(x search --onlyvisible --name '^Zarvelin' | head -1 || true); [ -n "$window" ]; }
+  waitFor 15 launchedWindow || fail "the desktop entry started no window: $(cat "$work/gio.log")"
   boxOf "$window"
   waitFor 5 titleIs "Zarvelin   $file" || fail "through the desktop entry the title is '$(x getwindowname "$window")'"
   waitFor 10 notTheListing "$work/launched.png" || fail "through the desktop entry the letter is not shown"
   launched=$(x getwindowpid "$window")
   timeout 10 python3 "$(dirname "$0")/close_window.py" "$window"
-  gone() { ! kill -0 "$launched" 2>/dev/null; }
-  waitFor 10 gone || fail "the program started by the desktop entry still runs after its window was closed"
+  waitFor 10 ended "$launched" || fail "the program started by the desktop entry still runs after its window was closed"
+  waitFor 10 windowGone "$window" || fail "the window of the program started by the desktop entry is still there"
 
   # A file that cannot be read: the window as after Open, the reason on
   # standard error.
@@ -131,7 +134,7 @@ drop)
     local pid=$!
     pids+=($pid)
     local from
-    waitFor 10 findWindow '^drag source$' || fail "the drag source did not start: $(cat "$log.err")"
+    waitFor 10 findWindow "$pid" '^drag source$' || fail "the drag source did not start: $(cat "$log.err")"
     from=$window
     eval "$(x getwindowgeometry --shell "$target")"
     local tx=$((X + WIDTH / 2)) ty=$((Y + HEIGHT / 2))
@@ -148,10 +151,16 @@ drop)
     reported() { [ -s "$log" ]; }
     waitFor 10 reported || fail "the drag source reported nothing ($actions)"
     window=$target
-    source_pid=$pid
+    source_pid=$pid window_of_source=$from
   }
-  # The source stays until the window has had what it asked of it.
-  endSource() { kill "$source_pid" 2>/dev/null || true; }
+  # The source stays until the window has had what it asked of it; then
+  # it ends, and its window goes before the next drag starts.
+  endSource() {
+    local from=$window_of_source
+    kill "$source_pid" 2>/dev/null || true
+    waitFor 10 ended "$source_pid" || fail "the drag source still runs"
+    waitFor 10 windowGone "$from" || fail "the drag source's window is still there"
+  }
 
   dragFrom copy,move "$work/copy.log" "$file"
   [ "$(cat "$work/copy.log")" = copy ] || fail "a drag offering copy and move was taken as '$(cat "$work/copy.log")'"
@@ -192,14 +201,9 @@ persian)
   waitFor 10 theListing "$work/listing-fa.png" || fail "on a Persian desktop the listing is not drawn as it is in English"
   eval "$(x getwindowgeometry --shell "$window")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/window-fa.png"
-  dialog=""
-  findDialog() {
-    dialog=$(x search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -1 || true)
-    [ -n "$dialog" ]
-  }
   for attempt in 1 2 3; do
     x mousemove --window "$window" 60 10 click 1
-    waitFor 10 findDialog && break
+    waitFor 10 findDialog "$app" "$window" && break
   done
   [ -n "$dialog" ] || fail "no file dialog appeared after Open was pressed"
   title=$(x getwindowname "$dialog")
@@ -208,7 +212,7 @@ persian)
   eval "$(x getwindowgeometry --shell "$dialog")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/file-dialog-fa.png"
   x windowfocus --sync "$dialog" || true
-  dialogGone() { ! x getwindowname "$dialog" >/dev/null 2>&1 || ! x search --onlyvisible --name '.' | grep -qx "$dialog"; }
+  dialogGone() { windowGone "$dialog" || ! x search --all --onlyvisible --pid "$app" --name '.' | grep -qx "$dialog"; }
   x key Escape
   waitFor 5 dialogGone || fail "Escape did not close the file dialog"
   waitFor 5 titleIs "Zarvelin   " || fail "after a cancel the title is '$(x getwindowname "$window")'"

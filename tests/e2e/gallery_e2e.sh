@@ -31,21 +31,8 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS LANG LANGUAGE
 
-# polls `command` every 0.1 s for at most `seconds`
-waitFor() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
-x() { timeout 10 xdotool "$@"; }
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-waitFor 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+source "$(dirname "$0")/x_server.sh"
+startXvfb 1280x800
 
 files="$work/files dir"
 mkdir -p "$files"
@@ -55,9 +42,7 @@ printf '# notes\n' >"$files/notes.md"
 "$program" >"$work/calls.log" 2>"$work/program.log" &
 app=$!
 pids+=($app)
-window=""
-findWindow() { window=$(x search --onlyvisible --name '^Zarvelin dialogs$' 2>/dev/null | head -1); [ -n "$window" ]; }
-waitFor 15 findWindow || fail "no window titled 'Zarvelin dialogs' appeared: $(cat "$work/program.log")"
+waitFor 15 findWindow "$app" '^Zarvelin dialogs$' || fail "no window titled 'Zarvelin dialogs' appeared: $(cat "$work/program.log")"
 
 gallery() { x windowfocus --sync "$window" 2>/dev/null || true; }
 # Alt+letter goes to the argument whose label has that mnemonic.
@@ -73,17 +58,12 @@ call() {
   x key ctrl+Return
   madeCalls=$((madeCalls + 1))
   if [ "${1:-}" = dialog ]; then
-    waitFor 10 findDialog || fail "no dialog appeared for call $madeCalls"
+    waitFor 10 findDialog "$app" "$window" || fail "no dialog appeared for call $madeCalls"
     x windowfocus --sync "$dialog" 2>/dev/null || true
     sleep 0.3
   fi
 }
-dialog=""
-findDialog() {
-  dialog=$(x search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -1 || true)
-  [ -n "$dialog" ]
-}
-dialogGone() { ! x search --onlyvisible --name '.' 2>/dev/null | grep -vxq "$window"; }
+dialogGone() { ! x search --all --onlyvisible --pid "$app" --name '.' 2>/dev/null | grep -vxq "$window"; }
 reported() { [ "$(calls)" -ge "$madeCalls" ]; }
 waitReport() { waitFor 10 reported || fail "call $madeCalls was not reported"; }
 # The value the last reported call gave `name`.
@@ -179,7 +159,7 @@ save)
   x key Return
   prompt=""
   findPrompt() {
-    prompt=$(x search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | grep -vx "$dialog" | head -1 || true)
+    prompt=$(x search --all --onlyvisible --pid "$app" --name '.' 2>/dev/null | grep -vx "$window" | grep -vx "$dialog" | head -1 || true)
     [ -n "$prompt" ]
   }
   waitFor 5 findPrompt || fail "no overwrite prompt for an existing file"

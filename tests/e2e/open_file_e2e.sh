@@ -20,9 +20,7 @@ sum=$(md5sum < "$file")
 app=$!
 pids+=($app)
 
-window=""
-findWindow() { window=$(x search --onlyvisible --name '^Zarvelin' 2>/dev/null | head -1); [ -n "$window" ]; }
-waitFor 15 findWindow || fail "no window titled Zarvelin appeared: $(cat "$work/program.log")"
+waitFor 15 findWindow "$app" '^Zarvelin' || fail "no window titled Zarvelin appeared: $(cat "$work/program.log")"
 title=$(x getwindowname "$window")
 [ "$title" = "Zarvelin" ] || fail "the title is '$title', not 'Zarvelin'"
 
@@ -40,16 +38,11 @@ listingDrawn() {
 }
 waitFor 10 listingDrawn || fail "the text box drew no listing (ink ${inkBefore:-unmeasured})"
 
-dialog=""
-findDialog() {
-  dialog=$(x search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -1 || true)
-  [ -n "$dialog" ]
-}
 # Press Open: the button runs across the top of the window. A click that
 # comes before the window takes input is lost: click again.
 for attempt in 1 2 3; do
   x mousemove --window "$window" 60 10 click 1
-  waitFor 10 findDialog && break
+  waitFor 10 findDialog "$app" "$window" && break
 done
 [ -n "$dialog" ] || fail "no file dialog appeared after Open was pressed"
 x windowfocus --sync "$dialog" || true
@@ -58,12 +51,14 @@ x type --delay 15 "$file"
 expected="Zarvelin   $file"
 titleIs() { [ "$(x getwindowname "$window")" = "$expected" ]; }
 # Return may first close the file name's completion list; press it again
-# while the dialog is still there.
+# while the dialog is still there. Then the file is read and the title set.
+dialogGone() { windowGone "$dialog" || ! x search --all --onlyvisible --pid "$app" --name '.' | grep -qx "$dialog"; }
 for attempt in 1 2 3; do
   x key Return
-  waitFor 3 titleIs && break
+  waitFor 3 dialogGone && break
 done
-titleIs || fail "the title is '$(x getwindowname "$window")', not '$expected'"
+dialogGone || fail "the file dialog stayed open after Return"
+waitFor 10 titleIs || fail "the title is '$(x getwindowname "$window")', not '$expected'"
 kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
 
 # What the text box drew before and after: the letter's glyphs must have
@@ -93,8 +88,7 @@ settings=$(find "$XDG_CONFIG_HOME" -type f 2>/dev/null || true)
 [ -z "$settings" ] || fail "the program wrote settings: $settings"
 # Closing the window ends the program.
 timeout 10 python3 "$(dirname "$0")/close_window.py" "$window"
-ended() { ! kill -0 "$app" 2>/dev/null; }
-waitFor 10 ended || fail "the program still runs after its window was closed"
+waitFor 10 ended "$app" || fail "the program still runs after its window was closed"
 wait "$app" && status=0 || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/program.log")"
 echo "PASS: title '$expected', the letter drawn, closed"

@@ -15,7 +15,7 @@ cp "$fixture" "$file"
 "$program" "$file" >"$work/program.out" 2>"$work/program.err" &
 app=$!
 pids+=($app)
-waitFor 15 findWindow '^Zarvelin' || fail "no window appeared: $(cat "$work/program.err")"
+waitFor 15 findWindow "$app" '^Zarvelin' || fail "no window appeared: $(cat "$work/program.err")"
 boxOf "$window"
 
 # Ink of the left and the right third of the text box (without its scroll

@@ -1,6 +1,7 @@
 # Sourced by the viewer's end-to-end tests: a throw-away home and an X
 # server (Xvfb) of the test's own, bounded waits, and what every test
 # looks at. Every wait is bounded: a test fails rather than hangs.
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -18,27 +19,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=
 unset WAYLAND_DISPLAY QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
-# polls `command` every 0.1 s for at most `seconds`
-waitFor() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
-x() { timeout 10 xdotool "$@"; }
-
-startX() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  waitFor 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -1 "$work/display")"
-}
-
-# The first visible window whose title matches `pattern`, into $window.
-window=""
-findWindow() { window=$(x search --onlyvisible --name "$1" 2>/dev/null | head -1); [ -n "$window" ]; }
+startX() { startXvfb 1024x768; }
 
 # How much of an image is ink (dark), from 0 to 1.
 ink() { convert "$1" -colorspace gray -threshold 60% -format '%[fx:1-mean]' info:; }
@@ -54,11 +35,11 @@ shoot() { import -window root "$1" && convert "$1" -crop "$box" +repage "$2"; }
 differing() { compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true; }
 
 # Asks `window` to close, as a window manager's close button does, and
-# waits for process `pid` to end; its exit status into $status.
+# waits for process `pid` to end and its window to go; its exit status
+# into $status.
 closeAndWait() {
   timeout 10 python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$1"
-  local pid=$2
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  waitFor 10 ended || fail "the program still runs after its window was closed"
-  wait "$pid" && status=0 || status=$?
+  waitFor 10 ended "$2" || fail "the program still runs after its window was closed"
+  wait "$2" && status=0 || status=$?
+  waitFor 10 windowGone "$1" || fail "the window of the program that ended is still there"
 }

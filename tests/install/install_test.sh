@@ -17,14 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-waitFor() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
+source "$source/tests/e2e/x_server.sh"
 
 prefix="$work/zarvelin prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
@@ -61,26 +54,21 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS LANG LANGUAGE
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-waitFor 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-x() { timeout 10 xdotool "$@"; }
+startXvfb 1024x768
 mkdir -p "$work/files"
 printf 'a letter\n' >"$work/files/letter one.txt"
 
 "$work/example build/choose" >"$work/choose.log" 2>"$work/choose.err" &
 app=$!
 pids+=($app)
-dialog=""
-findDialog() { dialog=$(x search --onlyvisible --name "^$1\$" 2>/dev/null | head -1); [ -n "$dialog" ]; }
 answer() {  # title, then the keys that confirm the dialog
-  local title=$1 attempt; shift
-  waitFor 15 findDialog "$title" || fail "no dialog titled '$title': $(cat "$work/choose.err")"
+  local title=$1 attempt dialog; shift
+  waitFor 15 findWindow "$app" "^$title\$" || fail "no dialog titled '$title': $(cat "$work/choose.err")"
+  dialog=$window
   x windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.3
   "$@"
-  gone() { ! x search --onlyvisible --name "^$title\$" 2>/dev/null | grep -qx "$dialog"; }
+  gone() { ! x search --all --onlyvisible --pid "$app" --name "^$title\$" 2>/dev/null | grep -qx "$dialog"; }
   for attempt in 1 2 3; do
     waitFor 3 gone && return 0
     x key Return
@@ -90,8 +78,7 @@ answer() {  # title, then the keys that confirm the dialog
 answer Open x type --delay 10 "$work/files/letter one.txt"
 answer 'Select Color' x key Return
 answer 'Select Font' x key Return
-ended() { ! kill -0 "$app" 2>/dev/null; }
-waitFor 15 ended || fail "the example did not end after its dialogs"
+waitFor 15 ended "$app" || fail "the example did not end after its dialogs"
 wait "$app" || fail "the example ended with status $?: $(cat "$work/choose.err")"
 expected="file: $work/files/letter one.txt (filter \"Text files (*.txt)\")
 colour: 0x0000FF

@@ -47,7 +47,6 @@ waitFor 15 findWindow "$app" '^Zarvelin dialogs$' || fail "no window titled 'Zar
 gallery() { x windowfocus --sync "$window" 2>/dev/null || true; }
 # Alt+letter goes to the argument whose label has that mnemonic.
 setField() { gallery; x key "alt+$1" ctrl+a; x type --delay 5 "$2"; }
-tick() { gallery; x key "alt+$1" space; }
 page() { gallery; x key "ctrl+$1"; sleep 0.2; }
 
 calls() { grep -cE '^VB[A-Za-z]+ (=|raised)' "$work/calls.log" || true; }
@@ -197,7 +196,11 @@ colour)
   x key alt+t
   waitFor 5 grep -q '^CustomColor(3) = 65280 (#00FF00)$' "$work/calls.log" || fail "CustomColor(3) was not set"
   setField c "#336699"
-  tick f
+  # FullOpen is ticked with Space, two Tabs after Color. (Its label's Alt+F
+  # clicks it too, but when the button's 100 ms animation ends: a call
+  # made before then does not see the tick.)
+  gallery
+  x key alt+c Tab Tab space
   call dialog
   shoot colour-dialog
   x key alt+h ctrl+a

@@ -126,10 +126,12 @@ drop)
   target=$window
   waitFor 10 theListing "$work/before.png" || fail "the text box does not show the listing"
 
-  # Presses on the source, carries the drag to the middle of the text box
-  # in steps, and lets go; the source prints how the drop was taken.
+  # Presses on the source and carries the drag to the middle of the text
+  # box in steps; lets go once the window has answered there (`answer`:
+  # "accepts copy" or "refuses"), as a drop before its answer is called off
+  # by the source; the source then prints how the drop was taken.
   dragFrom() {
-    local actions=$1 log=$2 dragged=$3
+    local actions=$1 log=$2 dragged=$3 answer=$4
     "$source" "$dragged" "$actions" >"$log" 2>"$log.err" &
     local pid=$!
     pids+=($pid)
@@ -138,18 +140,18 @@ drop)
     from=$window
     eval "$(x getwindowgeometry --shell "$target")"
     local tx=$((X + WIDTH / 2)) ty=$((Y + HEIGHT / 2))
-    x mousemove --window "$from" 60 30
-    sleep 0.2
+    x mousemove --sync --window "$from" 60 30
     x mousedown 1
     local i
     for i in 1 2 3 4 5 6 7 8; do
-      x mousemove $((20 + (tx - 20) * i / 8)) $((40 + (ty - 40) * i / 8))
-      sleep 0.1
+      x mousemove --sync $((20 + (tx - 20) * i / 8)) $((40 + (ty - 40) * i / 8))
     done
-    sleep 0.3
+    answered() { grep -q "^target $answer\$" "$log"; }
+    waitFor 10 answered || fail "the window did not answer '$answer' to a drag offering $actions: $(cat "$log")"
     x mouseup 1
-    reported() { [ -s "$log" ]; }
-    waitFor 10 reported || fail "the drag source reported nothing ($actions)"
+    taken=""
+    reported() { taken=$(sed -n 's/^taken //p' "$log"); [ -n "$taken" ]; }
+    waitFor 10 reported || fail "the drag source reported no drop ($actions): $(cat "$log")"
     window=$target
     source_pid=$pid window_of_source=$from
   }
@@ -162,8 +164,8 @@ drop)
     waitFor 10 windowGone "$from" || fail "the drag source's window is still there"
   }
 
-  dragFrom copy,move "$work/copy.log" "$file"
-  [ "$(cat "$work/copy.log")" = copy ] || fail "a drag offering copy and move was taken as '$(cat "$work/copy.log")'"
+  dragFrom copy,move "$work/copy.log" "$file" "accepts copy"
+  [ "$taken" = copy ] || fail "a drag offering copy and move was taken as '$taken'"
   waitFor 5 titleIs "Zarvelin   $file" || fail "after the drop the title is '$(x getwindowname "$window")'"
   waitFor 10 notTheListing "$work/dropped.png" || fail "the dropped letter is not shown"
   cp "$work/screen.png" "$out/dropped.png"
@@ -171,8 +173,9 @@ drop)
 
   other="$work/letters/moved letter.txt"
   cp "$fixture" "$other"
-  dragFrom move "$work/move.log" "$other"
-  [ "$(cat "$work/move.log")" = ignore ] || fail "a move-only drag was taken as '$(cat "$work/move.log")'"
+  dragFrom move "$work/move.log" "$other" refuses
+  [ "$taken" = ignore ] || fail "a move-only drag was taken as '$taken'"
+  ! grep -q '^target accepts' "$work/move.log" || fail "the window took a move-only drag at some point: $(cat "$work/move.log")"
   titleIs "Zarvelin   $file" || fail "a move-only drag changed the title to '$(x getwindowname "$window")'"
   [ -f "$other" ] || fail "the file of the move-only drag is gone"
   endSource

@@ -11,6 +11,7 @@ program=$1 fixture=$2 out=$3
 source "$(dirname "$0")/xvfb_session.sh"
 mkdir -p "$out"
 startX
+persianKeyboard
 file="$work/letter.txt"
 cp "$fixture" "$file"
 "$program" "$file" >"$work/program.out" 2>"$work/program.err" &

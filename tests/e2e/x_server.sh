@@ -43,6 +43,13 @@ startXvfb() {
   fail "no free display from :$first to :$((n - 1)); the last Xvfb said: $(cat "$work/xvfb.log")"
 }
 
+# Gives the keyboard a second group of Persian letters (the "ir" layout),
+# which xdotool types by switching to it. Without them xdotool maps each
+# letter onto a spare key just before pressing it, and a program that
+# reads the keymap only when it comes to the change can read the next
+# letter's mapping, or none.
+persianKeyboard() { setxkbmap -layout us,ir || fail "setxkbmap could not give the keyboard the us,ir layout"; }
+
 # xdotool, each call bounded. A search looks at every window in turn, and
 # one that goes away meanwhile (an ended program's, a popup) ends it with
 # BadWindow: such a search is made again. A search prints the ids it found.
@@ -67,6 +74,7 @@ x() {
 # its window listed, under the same title, until the server sees it go.
 window=""
 findWindow() {
+  [ $# -eq 2 ] || fail "findWindow takes the program's pid and a title pattern"
   window=$(x search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 || true)
   [ -n "$window" ]
 }

@@ -19,6 +19,7 @@
 #include "platform/runtime/text_document.h"
 #include "platform/runtime/text.h"
 #include "tests/support/expect_runtime_error.h"
+#include "tests/support/input_files.h"
 
 using testing_support::ErrorOf;
 
@@ -26,30 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileInput : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zv-input-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        for (int32_t n = 1; n <= rt::kMaxFileNumber; ++n) rt::Close(n);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    rt::Text write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return path(name);
-    }
-    rt::Text path(const std::string& name) const { return rt::FromUtf8((dir_ / name).string()); }
-
-    fs::path dir_;
-};
+class FileInput : public testing_support::InputFiles {};
 
 std::string allBytes()
 {

@@ -10,6 +10,7 @@
 #include "platform/runtime/file_input.h"
 #include "platform/runtime/text.h"
 #include "tests/support/expect_runtime_error.h"
+#include "tests/support/input_files.h"
 #include "tests/support/read_progress_double.h"
 
 using testing_support::ErrorOf;
@@ -22,29 +23,7 @@ namespace {
 constexpr int64_t kChunk = static_cast<int64_t>(rt::kInputChunk);
 constexpr int64_t kLarge = static_cast<int64_t>(rt::kIndexWhileReading);
 
-class ReadProgress : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zv-progress-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        for (int32_t n = 1; n <= rt::kMaxFileNumber; ++n) rt::Close(n);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    rt::Text write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return rt::FromUtf8((dir_ / name).string());
-    }
-
-    fs::path dir_;
-};
+class ReadProgress : public testing_support::InputFiles {};
 
 // Bytes that differ from piece to piece, so that a piece read twice or out
 // of place shows.

@@ -2,7 +2,6 @@
 
 #include <QGlyphRun>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QRegion>
@@ -18,6 +17,7 @@
 #endif
 
 #include "platform/qt/iran_system_font.h"
+#include "platform/qt/raster_target.h"
 #include "platform/runtime/line_cells.h"
 
 namespace rt::qt {
@@ -380,38 +380,6 @@ bool CellPainter::warm(const CellFont& font, qreal dpr, int count)
 
 namespace {
 
-// The image a painter paints into, when tiles can go straight into it: a
-// raster image of 32-bit pixels, the painter at most scaled (evenly) and
-// moved, drawing plainly.
-struct Target {
-    QImage* image = nullptr;
-    qreal dpr = 1;
-    QPointF offset;
-    QRegion clip;  // in the image's pixels
-};
-
-bool screenOf(QPainter& p, const TextLayout& at, Target& s)
-{
-    QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster) return false;
-    QPaintDevice* device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image) return false;
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return false;
-    const QTransform m = p.deviceTransform();
-    if (m.type() > QTransform::TxScale || m.m11() != m.m22() || m.m11() <= 0) return false;
-    if (p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
-    s.image = image;
-    s.dpr = m.m11();
-    s.offset = QPointF(m.dx(), m.dy());
-    const QRect area = m.mapRect(QRectF(0, 0, at.width, at.height)).toAlignedRect() & image->rect();
-    // What the paint may touch: the widget's dirty region, where one is set.
-    const QRegion system = engine->systemClip();
-    s.clip = system.isEmpty() ? QRegion(area) : system & area;
-    if (p.hasClipping()) s.clip &= m.map(p.clipRegion());
-    return true;
-}
-
 // A glyph to compose: its tile's key, the pixel its cell starts at and its
 // line's top, and its row in view.
 struct Placed {
@@ -491,14 +459,14 @@ struct Row {
 };
 
 // The first pixel row a fill from logical y covers.
-int pixelRow(qreal y, const Target& screen) { return qCeil(y * screen.dpr + screen.offset.y() - 0.5); }
+int pixelRow(qreal y, const RasterTarget& screen) { return qCeil(y * screen.dpr + screen.offset.y() - 0.5); }
 
 // Band by band, a row's height each, so that what is filled is still in the
 // cache when its glyphs go over it: the background and the selection, then
 // the glyphs of the row and of its neighbours that reach into it (box
 // drawing does by half a pixel), then over them as selected text, where
 // the selection lies under it.
-void paintTiles(QPainter& p, const TextScene& s, TileAtlas& atlas, const Target& screen, const std::vector<Row>& rows,
+void paintTiles(QPainter& p, const TextScene& s, TileAtlas& atlas, const RasterTarget& screen, const std::vector<Row>& rows,
                 const std::vector<Placed>& placed)
 {
     const TextLayout& at = s.layout;
@@ -607,10 +575,12 @@ QRegion InkedRegion(const TextScene& s)
 PaintMethod CellPainter::paint(QPainter& p, const TextScene& s, PaintMethod method)
 {
     const TextLayout& at = s.layout;
-    Target screen;
     // Tiles blend an opaque colour by a glyph's coverage.
-    const bool tiles = method != PaintMethod::GlyphRuns && s.text.alpha() == 255 && s.highlightedText.alpha() == 255 &&
-                       screenOf(p, at, screen);
+    std::optional<RasterTarget> target;
+    if (method != PaintMethod::GlyphRuns && s.text.alpha() == 255 && s.highlightedText.alpha() == 255)
+        target = RasterTargetOf(p, QRectF(0, 0, at.width, at.height));
+    const bool tiles = target.has_value();
+    const RasterTarget screen = target.value_or(RasterTarget{});
     const LineNumber caretLine = s.caret ? s.doc.lineAt(*s.caret).number : LineNumber{~std::uint64_t(0)};
 
     std::vector<Row> rows;

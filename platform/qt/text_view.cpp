@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QPixmap>
 #include <QProxyStyle>
 #include <QRegion>
 #include <QScrollBar>
@@ -25,6 +24,7 @@
 #include "platform/qt/cell_painter.h"
 #include "platform/qt/find_bar.h"
 #include "platform/qt/iran_system_font.h"
+#include "platform/qt/raster_target.h"
 #include "platform/qt/selection_mime_data.h"
 #include "platform/runtime/error.h"
 
@@ -79,20 +79,8 @@ private:
             // What the part looks like does not hang on where it lies.
             const Kept key{area.size(),   bar.rect.size(), bar.orientation, bar.state, bar.activeSubControls,
                            bar.direction, dpr,             bar.palette.cacheKey()};
-            // A look seen once is drawn as it is: a picture pays from the
-            // second time on, and the window's first frame makes none.
-            if (!seen_ || !(*seen_ == key)) {
-                seen_ = key;
-                QStyleOptionSlider only = bar;
-                only.subControls = part;
-                p->save();
-                p->setClipRect(area, Qt::IntersectClip);
-                style.QProxyStyle::drawComplexControl(CC_ScrollBar, &only, p, widget);
-                p->restore();
-                return;
-            }
             if (!kept_ || !(*kept_ == key)) {
-                QPixmap picture(area.size() * dpr);
+                QImage picture(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
                 picture.setDevicePixelRatio(dpr);
                 picture.fill(Qt::transparent);
                 QStyleOptionSlider only = bar;
@@ -104,7 +92,9 @@ private:
                 picture_ = picture;
                 kept_ = key;
             }
-            p->drawPixmap(area.topLeft(), picture_);
+            // Written straight: Qt blends an image of a bar's height on a
+            // pool of threads, whose waking takes longer than the blend.
+            if (!DrawPremultiplied(*p, area.topLeft(), picture_)) p->drawImage(area.topLeft(), picture_);
         }
 
     private:
@@ -118,8 +108,8 @@ private:
             qint64 palette;
             friend bool operator==(const Kept&, const Kept&) = default;
         };
-        mutable std::optional<Kept> seen_, kept_;
-        mutable QPixmap picture_;
+        mutable std::optional<Kept> kept_;
+        mutable QImage picture_;
     };
     Part groove_, handle_;
 };

@@ -61,14 +61,17 @@ Direction LineDirection(const TextDocument& doc, const Line& l)
 
 Direction TextDirection(const TextDocument& doc)
 {
-    const std::string_view sample = doc.bytes().substr(0, std::size_t(kTextSampleBytes));
+    // The document's lines, as far as the sample reaches: a search for the
+    // line ends again cost as long as the line index of a small file.
     std::uint64_t persian = 0, latin = 0;
-    for (std::size_t at = 0; at < sample.size();) {
-        const std::size_t end = std::min(sample.find_first_of("\r\n", at), sample.size());
-        const std::string_view line = sample.substr(at, end - at);
+    const std::uint64_t sampleEnd = std::min<std::uint64_t>(doc.bytes().size(), kTextSampleBytes);
+    for (Line l = doc.line(LineNumber{0});; l = doc.nextLine(l)) {
+        if (l.begin.value >= sampleEnd) break;
+        std::string_view line = doc.text(l);
+        line = line.substr(0, std::size_t(std::min<std::uint64_t>(line.size(), sampleEnd - l.begin.value)));
         if (holdsPersianLetter(line)) ++persian;
         else if (holdsLatinLetter(line)) ++latin;
-        at = end + 1;
+        if (l.number.value + 1 >= doc.lineCount()) break;
     }
     return persian > latin ? Direction::RightToLeft : Direction::LeftToRight;
 }

@@ -391,8 +391,12 @@ Bytes Input(int64_t number, int32_t fileNumber)
     if (::fstat(file.fd, &st) != 0) Raise(errPathFileAccess);
     if (st.st_size - file.position < number) Raise(errInputPastEnd);
     // The storage with its rounding up to huge pages and their alignment.
+    // A small read is left to the allocator (std::bad_alloc below): asking
+    // the system what it has takes longer than reading a megabyte.
     constexpr int64_t slack = 2 * int64_t(Bytes::kHugePage);
-    if (number > std::numeric_limits<std::ptrdiff_t>::max() - slack || number + slack > availableMemory())
+    constexpr int64_t kAskedFrom = int64_t(kIndexWhileReading);
+    if (number > std::numeric_limits<std::ptrdiff_t>::max() - slack ||
+        (number >= kAskedFrom && number + slack > availableMemory()))
         Raise(errOutOfMemory);
 
     // Reported from before the storage is had until after it is let go of

@@ -5,6 +5,10 @@
 #include <QTransform>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rt::qt {
 
 std::optional<RasterTarget> RasterTargetOf(QPainter& p, const QRectF& area)
@@ -33,23 +37,36 @@ std::optional<RasterTarget> RasterTargetOf(QPainter& p, const QRectF& area)
 
 namespace {
 
-// Source over, premultiplied: d = s + d * (255 - alpha of s) / 255.
+// Source over, premultiplied: d + s * (255 - alpha of s) / 255.
+quint32 over(quint32 d, quint32 s)
+{
+    const quint32 a = s >> 24;
+    if (a == 255) return s;
+    if (s == 0) return d;
+    const quint32 b = 255 - a;
+    quint32 t = (d & 0xff00ff) * b;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 u = ((d >> 8) & 0xff00ff) * b;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return s + (t | u);
+}
+
+// A bar's picture is opaque but for its edges: four opaque pixels are
+// copied as they are, four clear ones left, the rest blended one by one.
 void blendRow(quint32* d, const quint32* s, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        const quint32 src = s[i], a = src >> 24;
-        if (a == 255) {
-            d[i] = src;
-            continue;
-        }
-        if (src == 0) continue;
-        const quint32 b = 255 - a, y = d[i];
-        quint32 t = (y & 0xff00ff) * b;
-        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-        quint32 u = ((y >> 8) & 0xff00ff) * b;
-        u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-        d[i] = src + (t | u);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alpha), alpha)) == 0xffff)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+        else if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) != 0xffff)
+            for (int k = i; k < i + 4; ++k) d[k] = over(d[k], s[k]);
     }
+#endif
+    for (; i < n; ++i) d[i] = over(d[i], s[i]);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The runtime's window and controls on Qt widgets.
 #include "platform/gui/controls.h"
 
+#include <QBuffer>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
@@ -13,11 +16,13 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/qt/iran_system_font.h"
 #include "platform/qt/text_view.h"
@@ -61,7 +66,25 @@ class FormWindow final : public QWidget {
 public:
     explicit FormWindow(Form& form) : form_(form) { setAcceptDrops(true); }
 
+    // Decoding a large icon took a few milliseconds of the start: it is
+    // decoded once the window has shown its first frame.
+    void setIconLater(QByteArray image)
+    {
+        icon_ = std::move(image);
+        if (painted_) applyIcon();
+    }
+
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        if (std::exchange(painted_, true) || icon_.isEmpty()) return;
+        // The window's own background comes first; its controls may paint
+        // in a later pass, which a decode should not hold up.
+        constexpr int kAfterFirstFrameMs = 20;
+        QTimer::singleShot(kAfterFirstFrameMs, this, [this] { applyIcon(); });
+    }
+
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
@@ -87,6 +110,16 @@ protected:
     }
 
 private:
+    void applyIcon()
+    {
+        if (icon_.isEmpty()) return;
+        QPixmap image;
+        // Its header was read when it was set; a body that no longer reads
+        // leaves the window without an icon.
+        if (image.loadFromData(icon_)) setWindowIcon(QIcon(image));
+        icon_.clear();
+    }
+
     std::optional<QString> take(QDropEvent& event)
     {
         const std::optional<QString> path = form_.FileDropped ? droppedFile(event.mimeData()) : std::nullopt;
@@ -101,6 +134,8 @@ private:
     }
 
     Form& form_;
+    QByteArray icon_;
+    bool painted_ = false;
 };
 
 // Pixels for a length in twips; error 380 for what no widget can take.
@@ -332,11 +367,12 @@ void Form::SetClientSize(double width, double height)
 
 void Form::SetIcon(std::string_view imageBytes)
 {
-    QPixmap image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(imageBytes.data()),
-                            static_cast<uint>(imageBytes.size())))
-        Raise(errInvalidPropertyValue);
-    peer_->window->setWindowIcon(QIcon(image));
+    QByteArray bytes(imageBytes.data(), qsizetype(imageBytes.size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    // The header only: an image the runtime cannot read is refused now.
+    if (!reader.canRead() || !reader.size().isValid()) Raise(errInvalidPropertyValue);
+    peer_->window->setIconLater(std::move(bytes));
 }
 
 void Form::Show()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
@@ -85,8 +86,21 @@ TEST(Form, IconFromImageBytes)
         0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
         0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
         0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    // Checked at once, decoded once the window has shown its first frame;
+    // set after that, at once.
     form.SetIcon({reinterpret_cast<const char*>(png), sizeof png});
-    EXPECT_FALSE(form.window().windowIcon().isNull());
+    EXPECT_TRUE(form.window().windowIcon().isNull());
+    form.Show();
+    EXPECT_TRUE(WaitFor([&] { return !form.window().windowIcon().isNull(); }));
+    EXPECT_EQ(form.window().windowIcon().availableSizes(), QList<QSize>{QSize(1, 1)});
+    // A PNG's header alone is refused.
+    EXPECT_EQ(ErrorOf([&] { form.SetIcon({reinterpret_cast<const char*>(png), 8}); }), rt::errInvalidPropertyValue);
+    const QImage two(2, 2, QImage::Format_ARGB32);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    ASSERT_TRUE(two.save(&out, "PNG"));
+    form.SetIcon(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    EXPECT_EQ(form.window().windowIcon().availableSizes(), QList<QSize>{QSize(2, 2)});
 }
 
 TEST(Form, ResizeComesAsTheWindowIsShownAndAtEachChange)

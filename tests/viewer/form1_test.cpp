@@ -17,6 +17,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/file_input.h"
 #include "tests/support/dialog_library_double.h"
+#include "tests/support/qt/wait.h"
 #include "viewer/Form1.h"
 
 namespace fs = std::filesystem;
@@ -115,7 +116,6 @@ TEST_F(Form1Test, WindowAsDesigned)
     EXPECT_EQ(form_.Caption(), u"Zarvelin");
     EXPECT_NEAR(form_.ScaleWidth(), 7110, 15);
     EXPECT_NEAR(form_.ScaleHeight(), 6540, 15);
-    EXPECT_FALSE(rt::qt::WindowFromHandle(form_.hWnd())->windowIcon().isNull());
 
     struct Place {
         const char* name;
@@ -140,6 +140,10 @@ TEST_F(Form1Test, WindowAsDesigned)
     EXPECT_EQ(form_.txtView.FontSize(), 10.5);
     EXPECT_EQ(form_.txtView.TabIndex(), 0);
     EXPECT_EQ(form_.cmdOpen.TabIndex(), 1);
+    // The icon is decoded once the window has shown its first frame.
+    form_.Show();
+    EXPECT_TRUE(testing_support::WaitFor(
+        [&] { return !rt::qt::WindowFromHandle(form_.hWnd())->windowIcon().isNull(); }));
 }
 
 TEST_F(Form1Test, InitialListing)

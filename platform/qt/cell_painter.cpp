@@ -586,6 +586,11 @@ PaintMethod CellPainter::paint(QPainter& p, const TextScene& s, PaintMethod meth
     std::vector<Row> rows;
     Runs runs;
     std::vector<Placed> placed;
+    if (tiles) {
+        // A glyph a cell at most: grown a dozen times over a screen otherwise.
+        rows.reserve(std::size_t(std::min<std::uint64_t>(at.rowsInView(), 4096)));
+        placed.reserve(rows.capacity() * std::size_t(std::min<Cells>(at.fullColumns() + 2, 4096)));
+    }
     QList<QRectF> strokes;
     QRegion selected;
     qreal caretX = -1, caretY = 0;

@@ -118,7 +118,7 @@ std::vector<std::string> linePool()
                 if (r == 0) line += number(4) + u"/" + number(2) + u"/" + number(2);
                 else if (r == 1) line += number(3) + u"," + number(3);
                 else if (r == 2) line += u"Windows";
-                else if (r == 3) line += u"(" + word() + u")";
+                else if (r == 3) line.append(u"(").append(word()).append(u")");
                 else line += word();
             }
             line += rng() % 3 ? u"." : u"،";

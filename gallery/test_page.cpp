@@ -25,7 +25,11 @@ rt::ObjectRef newFont(const char16_t* name, double points, bool bold = false)
 
 rt::Text framed(const rt::Text& inner, char16_t left, char16_t fill, char16_t right)
 {
-    return rt::Text(1, left) + (fill ? rt::Text(inner.size() + 2, fill) : u" " + inner + u" ") + rt::Text(1, right);
+    rt::Text framed(1, left);
+    if (fill) framed.append(inner.size() + 2, fill);
+    else framed.append(u" ").append(inner).append(u" ");
+    framed += right;
+    return framed;
 }
 
 std::string rangeText(const PrintChoice& c)

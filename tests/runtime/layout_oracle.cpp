@@ -7,10 +7,19 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace zvtest {
 namespace {
+
+// Sets the bytes of `c`, made anew rather than assigned over: GCC 12 warns
+// of an overlap in an assigned short string at -O3 (its bug 105651).
+void put(std::map<char32_t, std::string>& to, char32_t c, std::string_view bytes)
+{
+    to.erase(c);
+    to.emplace(c, bytes);
+}
 
 // Presentation form -> byte, from tests/fixtures/iran-system.tsv: each byte
 // stands for its shape and, where the table says it serves two or all forms,
@@ -32,26 +41,29 @@ std::map<char32_t, std::string> loadTable()
         const char b = char(std::stoi(byte, nullptr, 16));
         const char32_t cp = char32_t(std::stoul(shape.substr(2), nullptr, 16));
         const int forms = serves == "all" ? 4 : serves == "-" ? 1 : 2;
-        for (int k = 0; k < forms; ++k) to[cp + char32_t(k)] = std::string(1, b);
+        for (int k = 0; k < forms; ++k) put(to, cp + char32_t(k), std::string(1, b));
     }
-    for (char32_t c = 0x20; c < 0x7F; ++c) to[c] = std::string(1, char(c));
+    for (char32_t c = 0x20; c < 0x7F; ++c) put(to, c, std::string(1, char(c)));
     // Forms the code page lacks: the one byte its letter has.
-    to[0xFE82] = "\x8D";                 // alef with madda, final
-    to[0xFE89] = to[0xFE8A] = "\x8E";    // yeh with hamza, isolated and final
-    to[0xFEFC] = "\xF2";                 // lam-alef, final
-    to[0xFEF5] = to[0xFEF6] = "\x8D\xF3";  // lam with alef madda: drawn as its two letters
-    to[0x0621] = "\x8F";                 // FriBidi leaves hamza, a letter of one form, as it is
+    put(to, 0xFE82, "\x8D");  // alef with madda, final
+    put(to, 0xFE89, "\x8E");  // yeh with hamza, isolated
+    put(to, 0xFE8A, "\x8E");  // and final
+    put(to, 0xFEFC, "\xF2");  // lam-alef, final
+    // lam with alef madda, isolated and final: drawn as its two letters
+    put(to, 0xFEF5, "\x8D\xF3");
+    put(to, 0xFEF6, "\x8D\xF3");
+    put(to, 0x0621, "\x8F");  // FriBidi leaves hamza, a letter of one form, as it is
     // Our choices for the bytes below 0x20: TAB stays, NUL is the symbol for
     // null, the others and 0x7F are code page 437's symbols.
-    to[U'\t'] = "\t";
-    to[0x2400] = std::string(1, '\0');
+    put(to, U'\t', "\t");
+    put(to, 0x2400, std::string(1, '\0'));
     const char32_t cp437[32] = {0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
                                 0x25D8, 0,      0,      0x2642, 0x2640, 0,      0x266B, 0x263C,
                                 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
                                 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
     for (int b = 1; b < 32; ++b)
-        if (cp437[b]) to[cp437[b]] = std::string(1, char(b));
-    to[0x2302] = "\x7F";
+        if (cp437[b]) put(to, cp437[b], std::string(1, char(b)));
+    put(to, 0x2302, "\x7F");
     return to;
 }
 

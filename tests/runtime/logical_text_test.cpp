@@ -134,8 +134,8 @@ TEST(SelectedText, LineLongerThanAPieceIsReadInOrder)
         const std::u16string n = zvtest::FromUtf8(std::to_string(100000 + i));
         std::u16string digits;
         for (char16_t d : n) digits += char16_t(u'۰' + (d - u'0'));
-        persian += (i ? u" " : u"") + std::u16string(u"کتاب ") + digits;
-        latin += (i ? u" " : u"") + std::u16string(u"book ") + n;
+        persian.append(i ? u" " : u"").append(u"کتاب ").append(digits);
+        latin.append(i ? u" " : u"").append(u"book ").append(n);
     }
     for (const std::u16string* logical : {&persian, &latin}) {
         const std::string line = rt::iransystem::ToVisual(*logical);

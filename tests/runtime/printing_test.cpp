@@ -44,7 +44,10 @@ public:
 private:
     int32_t note(const std::string& what, rt::HDC hdc, int32_t extra = 0)
     {
-        calls.push_back(what + " on " + std::to_string(hdc) + (extra ? " " + std::to_string(extra) : ""));
+        std::string call = what;
+        call.append(" on ").append(std::to_string(hdc));
+        if (extra) call.append(" ").append(std::to_string(extra));
+        calls.push_back(call);
         return answer;
     }
     rt::ScopedService<rt::PrintingService> scope_;

@@ -342,7 +342,7 @@ std::string randomLine(std::mt19937& rng)
         case 1: for (int k = int(1 + rng() % 4); k > 0; --k) line += pick(u"0123456789"); break;
         case 2: line += rng() % 2 ? u"Visual C# 2005" : u"ab AB"; break;
         case 3: line += u"۱۴۰۲/۰۶/۱۵"; break;
-        case 4: line += u"(" + std::u16string(words[rng() % std::size(words)]) + u")"; break;
+        case 4: line.append(u"(").append(words[rng() % std::size(words)]).append(u")"); break;
         default: {
             std::u16string w(words[rng() % std::size(words)]);
             // Now and then a join stretched by a tatweel.

@@ -259,8 +259,8 @@ std::u16string prose(std::mt19937& rng)
         case 2: line += digits(asciiDigits, 3) + u"," + digits(asciiDigits, 3); break;
         case 3: line += rng() % 2 ? u"Visual C# 2005" : u"Rb0027"; break;
         case 4: line += rng() % 2 ? u"John Smith" : u"Windows"; break;
-        case 5: line += u"(" + word() + u")"; break;
-        case 6: line += u"[" + (rng() % 2 ? std::u16string(u"XP") : word()) + u"]"; break;
+        case 5: line.append(u"(").append(word()).append(u")"); break;
+        case 6: line.append(u"[").append(rng() % 2 ? std::u16string(u"XP") : word()).append(u"]"); break;
         case 7: line += rng() % 2 ? u"،" : u"؟"; break;
         case 8: line += rng() % 2 ? u"." : u":"; break;
         case 9: line += rng() % 2 ? u"║" : u"│"; break;

@@ -42,7 +42,7 @@ using testing_support::DialogLibraryDouble;
 
 namespace {
 
-[[noreturn]] void Fail(const char* op, const char* what, long long a = 0, long long b = 0)
+[[noreturn]] void fail(const char* op, const char* what, long long a = 0, long long b = 0)
 {
     std::fprintf(stderr, "%s: %s (%lld, %lld)\n", op, what, a, b);
     std::abort();
@@ -50,12 +50,12 @@ namespace {
 
 #define CHECK(cond, what, ...) \
     do {                       \
-        if (!(cond)) Fail(op, what __VA_OPT__(, ) __VA_ARGS__); \
+        if (!(cond)) fail(op, what __VA_OPT__(, ) __VA_ARGS__); \
     } while (0)
 
 // --- Random values with the edges the conversions care about -------------
 
-int32_t Int32(FuzzedDataProvider& in, std::initializer_list<int32_t> edges)
+int32_t int32(FuzzedDataProvider& in, std::initializer_list<int32_t> edges)
 {
     const std::vector<int32_t> e(edges);
     const int pick = in.ConsumeIntegralInRange<int>(0, int(e.size()));
@@ -65,7 +65,7 @@ int32_t Int32(FuzzedDataProvider& in, std::initializer_list<int32_t> edges)
 
 // A text of UTF-16 units drawn from what matters to the conversions:
 // separators, NUL, Persian, a pair, lone surrogates, anything.
-Text RandomText(FuzzedDataProvider& in, std::size_t maxChars)
+Text randomText(FuzzedDataProvider& in, std::size_t maxChars)
 {
     static constexpr char16_t kUnits[] = {u'a', u'|', u':', u'\0', u' ', u'*', u'.', u'\u067E', u'\u06CC',
                                           u'\xD83D', u'\xDE00', u'\xDC00', u'\xD800', u'\xFFFD', u'/', u'Z'};
@@ -86,9 +86,9 @@ Text RandomText(FuzzedDataProvider& in, std::size_t maxChars)
 }
 
 // A filter text, now and then at the 16-bit count's edge.
-Text RandomFilter(FuzzedDataProvider& in)
+Text randomFilter(FuzzedDataProvider& in)
 {
-    Text t = RandomText(in, 60);
+    Text t = randomText(in, 60);
     switch (in.ConsumeIntegralInRange<int>(0, 31)) {
     case 1: t.resize(32766, u'a'); break;
     case 2: t.resize(32767, u'a'); break;
@@ -101,14 +101,14 @@ Text RandomFilter(FuzzedDataProvider& in)
 
 // The 8-bit text the platform writes back: a text's 8-bit form, or raw
 // bytes that need not be UTF-8, within `capacity` characters with its NUL.
-std::string PlatformText(FuzzedDataProvider& in, std::size_t capacity)
+std::string platformText(FuzzedDataProvider& in, std::size_t capacity)
 {
     if (in.ConsumeBool()) {
         std::string raw = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, capacity - 1));
         raw.resize(std::strlen(raw.c_str()));
         return raw;
     }
-    Text t = RandomText(in, capacity - 1);
+    Text t = randomText(in, capacity - 1);
     t.resize(std::min(t.size(), capacity - 1));
     std::string bytes = rt::ToAnsi(t);
     bytes.resize(std::strlen(bytes.c_str()));
@@ -117,7 +117,7 @@ std::string PlatformText(FuzzedDataProvider& in, std::size_t capacity)
 
 // A block as the platform might hand one back: none, a handle that names
 // nothing, or a block of any size with any bytes. Those allocated are noted.
-HGLOBAL PlatformBlock(FuzzedDataProvider& in, std::vector<HGLOBAL>& handedOut, std::vector<uint8_t>* bytes = nullptr)
+HGLOBAL platformBlock(FuzzedDataProvider& in, std::vector<HGLOBAL>& handedOut, std::vector<uint8_t>* bytes = nullptr)
 {
     // An input that runs out asks for a whole device mode of zeros.
     switch (in.ConsumeIntegralInRange<int>(0, 4)) {
@@ -137,7 +137,7 @@ HGLOBAL PlatformBlock(FuzzedDataProvider& in, std::vector<HGLOBAL>& handedOut, s
     return h;
 }
 
-void CheckBlocksFreed(const char* op, const std::vector<HGLOBAL>& handedOut)
+void checkBlocksFreed(const char* op, const std::vector<HGLOBAL>& handedOut)
 {
     for (HGLOBAL h : handedOut) CHECK(GlobalSize(h) == 0, "a block handed back is still allocated", h);
 }
@@ -149,7 +149,7 @@ struct Outcome {
     int32_t error = 0;
 };
 
-Outcome Run(const char* op, const std::function<bool()>& call)
+Outcome run(const char* op, const std::function<bool()>& call)
 {
     Outcome o;
     try {
@@ -158,16 +158,16 @@ Outcome Run(const char* op, const std::function<bool()>& call)
     } catch (const rt::RuntimeError& e) {
         o.error = e.Number();
     } catch (const std::exception& e) {
-        Fail(op, e.what());
+        fail(op, e.what());
     }
     CHECK(o.returned || o.error != 0, "a runtime error without a number");
     return o;
 }
 
 // The platform's result for a dialog: mostly 1 or 0, sometimes anything.
-BOOL PlatformResult(FuzzedDataProvider& in)
+BOOL platformResult(FuzzedDataProvider& in)
 {
-    return Int32(in, {1, 0, 1, 0x10001, 2, 0xFFFF, 0x10000, -1});
+    return int32(in, {1, 0, 1, 0x10001, 2, 0xFFFF, 0x10000, -1});
 }
 
 struct Fuzz {
@@ -226,20 +226,20 @@ struct Fuzz {
     void FileName(bool save)
     {
         const char* op = save ? "VBGetSaveFileName" : "VBGetOpenFileName";
-        Text fileName = RandomText(in, 300), fileTitle = RandomText(in, 300), filter = RandomFilter(in);
-        Text initDir = RandomText(in, 40), title = RandomText(in, 40), defExt = RandomText(in, 8);
+        Text fileName = randomText(in, 300), fileTitle = randomText(in, 300), filter = randomFilter(in);
+        Text initDir = randomText(in, 40), title = randomText(in, 40), defExt = randomText(in, 8);
         const bool mustExist = in.ConsumeBool(), multi = in.ConsumeBool(), hideReadOnly = in.ConsumeBool();
         bool readOnly = in.ConsumeBool(), overwrite = in.ConsumeBool();
-        int32_t filterIndex = Int32(in, {1, 0, -1, 2, 3}), owner = Int32(in, {-1, 0, 0x10}), flags = in.ConsumeIntegral<int32_t>();
+        int32_t filterIndex = int32(in, {1, 0, -1, 2, 3}), owner = int32(in, {-1, 0, 0x10}), flags = in.ConsumeIntegral<int32_t>();
         const Text fileName0 = fileName, fileTitle0 = fileTitle, filter0 = filter;
         const bool readOnly0 = readOnly;
         const int32_t filterIndex0 = filterIndex, flags0 = flags;
 
         // The platform's answer.
-        const BOOL result = PlatformResult(in);
-        const std::string chosen = PlatformText(in, 260), chosenTitle = PlatformText(in, 260);
+        const BOOL result = platformResult(in);
+        const std::string chosen = platformText(in, 260), chosenTitle = platformText(in, 260);
         const DWORD returnedFlags = in.ConsumeIntegral<uint32_t>();
-        const DWORD returnedIndex = Int32(in, {1, 2, 3, 0, -1});
+        const DWORD returnedIndex = int32(in, {1, 2, 3, 0, -1});
         library.extendedError = in.ConsumeIntegral<uint32_t>();
         OPENFILENAME seen{};
         bool checked = false;
@@ -278,7 +278,7 @@ struct Fuzz {
         (save ? library.onSave : library.onOpen) = script;
         library.calls.clear();
 
-        const Outcome o = Run(op, [&] {
+        const Outcome o = run(op, [&] {
             return save ? dialog.VBGetSaveFileName(fileName, fileTitle, overwrite, filter, filterIndex, initDir,
                                                    title, defExt, owner, flags)
                         : dialog.VBGetOpenFileName(fileName, fileTitle, mustExist, multi, readOnly, hideReadOnly,
@@ -319,9 +319,9 @@ struct Fuzz {
     void FileTitle()
     {
         const char* op = "VBGetFileTitle";
-        Text path = RandomText(in, 300);
-        const int16_t result = int16_t(Int32(in, {0, 0, -1, 1, 300}));
-        const std::string title = PlatformText(in, 260);
+        Text path = randomText(in, 300);
+        const int16_t result = int16_t(int32(in, {0, 0, -1, 1, 300}));
+        const std::string title = platformText(in, 260);
         const int32_t apiReturn = dialog.APIReturn(), extendedError = dialog.ExtendedError();
         bool called = false;
         library.onFileTitle = [&](LPCSTR file, LPSTR buffer, WORD cch) -> int16_t {
@@ -334,7 +334,7 @@ struct Fuzz {
         };
         const Text path0 = path;
         Text got;
-        const Outcome o = Run(op, [&] {
+        const Outcome o = run(op, [&] {
             got = dialog.VBGetFileTitle(path);
             return true;
         });
@@ -350,10 +350,10 @@ struct Fuzz {
     void ChooseColor()
     {
         const char* op = "VBChooseColor";
-        int32_t color = in.ConsumeIntegral<int32_t>(), owner = Int32(in, {-1, 0}), flags = in.ConsumeIntegral<int32_t>();
+        int32_t color = in.ConsumeIntegral<int32_t>(), owner = int32(in, {-1, 0}), flags = in.ConsumeIntegral<int32_t>();
         bool anyColor = in.ConsumeBool(), fullOpen = in.ConsumeBool(), disableFullOpen = in.ConsumeBool();
         const int32_t color0 = color;
-        const BOOL result = PlatformResult(in);
+        const BOOL result = platformResult(in);
         const COLORREF chosen = in.ConsumeIntegral<uint32_t>();
         std::array<COLORREF, 16> edited{};
         for (auto& c : edited) c = in.ConsumeIntegral<uint32_t>();
@@ -376,7 +376,7 @@ struct Fuzz {
             cc->rgbResult = chosen;
             return result;
         };
-        const Outcome o = Run(op, [&] { return dialog.VBChooseColor(color, anyColor, fullOpen, disableFullOpen, owner, flags); });
+        const Outcome o = run(op, [&] { return dialog.VBChooseColor(color, anyColor, fullOpen, disableFullOpen, owner, flags); });
         CHECK(o.returned, "raised", o.error);
         CHECK(called, "no dialog");
         CHECK(o.result == (result == 1), "result");
@@ -390,7 +390,7 @@ struct Fuzz {
     void CustomColor()
     {
         const char* op = "CustomColor";
-        int16_t i = int16_t(Int32(in, {0, 15, 16, -1, -32768, 32767}));
+        int16_t i = int16_t(int32(in, {0, 15, 16, -1, -32768, 32767}));
         int32_t value = in.ConsumeIntegral<int32_t>();
         const bool loaded = clsCommonDialogAccess::CustomColorsLoaded(dialog);
         const std::array<int32_t, 16> before = clsCommonDialogAccess::CustomColorTable(dialog);
@@ -418,7 +418,7 @@ struct Fuzz {
         case 5: return rt::Variant(in.ConsumeFloatingPoint<float>());
         case 6: return rt::Variant(in.ConsumeFloatingPoint<double>());
         case 7: return rt::Variant(rt::Currency::FromScaled(in.ConsumeIntegral<int64_t>()));
-        default: return rt::Variant(RandomText(in, 40));
+        default: return rt::Variant(randomText(in, 40));
         }
     }
 
@@ -449,8 +449,8 @@ struct Fuzz {
         if (screen.error) injected.insert(screen.error);
         if (printer.error) injected.insert(printer.error);
 
-        int32_t printerDC = Int32(in, {-1, 0}), owner = Int32(in, {-1, 0}), color = Int32(in, {0, 255});
-        int32_t minSize = Int32(in, {0, 8}), maxSize = Int32(in, {0, 72}), flags = Int32(in, {0, 1, 2, 3});
+        int32_t printerDC = int32(in, {-1, 0}), owner = int32(in, {-1, 0}), color = int32(in, {0, 255});
+        int32_t minSize = int32(in, {0, 8}), maxSize = int32(in, {0, 72}), flags = int32(in, {0, 1, 2, 3});
         const int32_t color0 = color, flags0 = flags, printerDC0 = printerDC;
         // The flags and device context as settled before the dialog.
         uint32_t want = uint32_t(flags0);
@@ -462,13 +462,13 @@ struct Fuzz {
         if (minSize != 0 || maxSize != 0) want |= CF_LIMITSIZE;
         want = (want & ~(CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_APPLY)) | CF_INITTOLOGFONTSTRUCT;
 
-        const BOOL result = PlatformResult(in);
+        const BOOL result = platformResult(in);
         LOGFONT back{};
         const std::vector<uint8_t> face = in.ConsumeBytes<uint8_t>(32);
         std::copy(face.begin(), face.end(), back.lfFaceName);
-        back.lfWeight = Int32(in, {400, 700, 0, 1000, 40000});
+        back.lfWeight = int32(in, {400, 700, 0, 1000, 40000});
         back.lfItalic = in.ConsumeIntegral<uint8_t>();
-        const int32_t pointSize = Int32(in, {105, 0, -1});
+        const int32_t pointSize = int32(in, {105, 0, -1});
         const WORD fontType = in.ConsumeIntegral<uint16_t>();
         const DWORD returnedFlags = in.ConsumeIntegral<uint32_t>();
         const COLORREF returnedColor = in.ConsumeIntegral<uint32_t>();
@@ -499,7 +499,7 @@ struct Fuzz {
             return result;
         };
         library.calls.clear();
-        const Outcome o = Run(op, [&] { return dialog.VBChooseFont(font, printerDC, owner, color, minSize, maxSize, flags); });
+        const Outcome o = run(op, [&] { return dialog.VBChooseFont(font, printerDC, owner, color, minSize, maxSize, flags); });
         CHECK(font == font0, "the reference itself replaced");
         if (!o.returned) {
             // From reading the devices or the font, converting its values,
@@ -555,13 +555,13 @@ struct Fuzz {
     void PrintDlg()
     {
         const char* op = "VBPrintDlg";
-        int32_t hdc = in.ConsumeIntegral<int32_t>(), range = Int32(in, {0, 1, 2, 3, -1});
-        int32_t from = Int32(in, {1, -1, 32767, 32768, -32768, -32769, 65535});
-        int32_t to = Int32(in, {-1, 65535, 32767, 32768, -32769, 5});
+        int32_t hdc = in.ConsumeIntegral<int32_t>(), range = int32(in, {0, 1, 2, 3, -1});
+        int32_t from = int32(in, {1, -1, 32767, 32768, -32768, -32769, 65535});
+        int32_t to = int32(in, {-1, 65535, 32767, 32768, -32769, 5});
         int16_t copies = in.ConsumeIntegral<int16_t>();
         bool disablePages = in.ConsumeBool(), disableSelection = in.ConsumeBool(), showFile = in.ConsumeBool();
         bool disableFile = in.ConsumeBool(), toFile = in.ConsumeBool(), collate = in.ConsumeBool(), noWarning = in.ConsumeBool();
-        int32_t owner = Int32(in, {0, -1}), flags = in.ConsumeIntegral<int32_t>();
+        int32_t owner = int32(in, {0, -1}), flags = in.ConsumeIntegral<int32_t>();
         auto printerObject = std::make_shared<testing_support::PrinterObjectDouble>();
         for (const char16_t* name : {u"Copies", u"Orientation", u"PaperSize", u"PrintQuality"}) {
             if (in.ConsumeIntegralInRange<int>(0, 5) == 0) printerObject->lacking.insert(name);
@@ -575,7 +575,7 @@ struct Fuzz {
         const bool toFile0 = toFile, collate0 = collate;
         const DevModeRecord settings0 = clsCommonDialogAccess::PrinterSettings(dialog);
 
-        const BOOL result = PlatformResult(in);
+        const BOOL result = platformResult(in);
         const HDC returnedDC = in.ConsumeIntegral<int32_t>();
         const DWORD returnedFlags = in.ConsumeIntegral<uint32_t>();
         const WORD returnedFrom = in.ConsumeIntegral<uint16_t>(), returnedTo = in.ConsumeIntegral<uint16_t>();
@@ -607,16 +607,16 @@ struct Fuzz {
             pd->Flags = returnedFlags;
             pd->nFromPage = returnedFrom;
             pd->nToPage = returnedTo;
-            pd->hDevMode = PlatformBlock(in, handedOut, &devModeBytes);
-            pd->hDevNames = in.ConsumeBool() ? pd->hDevMode : PlatformBlock(in, handedOut);
+            pd->hDevMode = platformBlock(in, handedOut, &devModeBytes);
+            pd->hDevNames = in.ConsumeBool() ? pd->hDevMode : platformBlock(in, handedOut);
             return result;
         };
         library.calls.clear();
-        const Outcome o = Run(op, [&] {
+        const Outcome o = run(op, [&] {
             return dialog.VBPrintDlg(hdc, range, disablePages, from, to, disableSelection, copies, showFile, disableFile,
                                      toFile, collate, noWarning, owner, printerRef, flags);
         });
-        CheckBlocksFreed(op, handedOut);
+        checkBlocksFreed(op, handedOut);
         const auto fits = [](int32_t v) { return v >= -32768 && v <= 32767; };
         const auto unchanged = [&] {
             return hdc == hdc0 && range == range0 && from == from0 && to == to0 && copies == copies0 &&
@@ -686,8 +686,8 @@ struct Fuzz {
     void PageSetupDlg()
     {
         const char* op = "VBPageSetupDlg";
-        const auto margin = [&] { return Int32(in, {0, 1, 2147483, 2147484, -2147483, -2147484, 21474836, 21474837}); };
-        int32_t owner = Int32(in, {0, -1});
+        const auto margin = [&] { return int32(in, {0, 1, 2147483, 2147484, -2147483, -2147484, 21474836, 21474837}); };
+        int32_t owner = int32(in, {0, -1});
         bool disableMargins = in.ConsumeBool(), disableOrientation = in.ConsumeBool(), disablePaper = in.ConsumeBool(),
              disablePrinter = in.ConsumeBool();
         // In the order of the parameters: left, min left, right, min right,
@@ -695,7 +695,7 @@ struct Fuzz {
         int32_t m[8];
         for (int32_t& v : m) v = margin();
         int32_t paper = in.ConsumeIntegral<int32_t>(), orientation = in.ConsumeIntegral<int32_t>(),
-                quality = in.ConsumeIntegral<int32_t>(), units = Int32(in, {0, 1, -1});
+                quality = in.ConsumeIntegral<int32_t>(), units = int32(in, {0, 1, -1});
         int32_t flags = in.ConsumeIntegral<int32_t>();
         auto printerObject = std::make_shared<testing_support::PrinterObjectDouble>();
         if (in.ConsumeBool()) printerObject->lacking.insert(u"PaperSize");
@@ -708,11 +708,11 @@ struct Fuzz {
         const DevModeRecord settings0 = clsCommonDialogAccess::PrinterSettings(dialog);
         const int64_t factor = units == 0 ? 1000 : 100;
 
-        const BOOL result = PlatformResult(in);
+        const BOOL result = platformResult(in);
         RECT backMargin{}, backMin{};
         for (LONG* f : {&backMargin.left, &backMargin.top, &backMargin.right, &backMargin.bottom, &backMin.left,
                         &backMin.top, &backMin.right, &backMin.bottom})
-            *f = Int32(in, {0, 500, 1500, 2500, 750, 1270, -1500, 2147483647, -2147483647 - 1});
+            *f = int32(in, {0, 500, 1500, 2500, 750, 1270, -1500, 2147483647, -2147483647 - 1});
         std::vector<HGLOBAL> handedOut;
         std::vector<uint8_t> devModeBytes;
         library.extendedError = in.ConsumeIntegral<uint32_t>() | 1;  // never to be asked for
@@ -738,17 +738,17 @@ struct Fuzz {
             CHECK(!psd->lpfnPageSetupHook && !psd->lpfnPagePaintHook && !psd->lpPageSetupTemplateName, "hook or template");
             psd->rtMargin = backMargin;
             psd->rtMinMargin = backMin;
-            psd->hDevMode = PlatformBlock(in, handedOut, &devModeBytes);
-            psd->hDevNames = PlatformBlock(in, handedOut);
+            psd->hDevMode = platformBlock(in, handedOut, &devModeBytes);
+            psd->hDevNames = platformBlock(in, handedOut);
             return result;
         };
         library.calls.clear();
-        const Outcome o = Run(op, [&] {
+        const Outcome o = run(op, [&] {
             return dialog.VBPageSetupDlg(owner, disableMargins, disableOrientation, disablePaper, disablePrinter, m[0],
                                          m[1], m[2], m[3], m[4], m[5], m[6], m[7], paper, orientation, quality, units,
                                          printerRef, flags);
         });
-        CheckBlocksFreed(op, handedOut);
+        checkBlocksFreed(op, handedOut);
         CHECK(dialog.APIReturn() == 0 && dialog.ExtendedError() == 0, "result values");
         CHECK(!Called("CommDlgExtendedError"), "asked for an extended error");
         CHECK(clsCommonDialogAccess::PrinterSettings(dialog).dmCopies == settings0.dmCopies &&

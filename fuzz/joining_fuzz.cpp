@@ -17,7 +17,7 @@ namespace {
 
 namespace is = rt::iransystem;
 
-[[noreturn]] void Fail(const char* what, int left, int b, int right, char32_t glyph)
+[[noreturn]] void fail(const char* what, int left, int b, int right, char32_t glyph)
 {
     const auto hex = [](int n) { return n == is::kNone ? std::string("the edge") : "0x" + QString::number(n, 16).toUpper().toStdString(); };
     std::fprintf(stderr, "joining: %s: 0x%02X between %s and %s drawn as U+%04X\n", what, b, hex(left).c_str(),
@@ -35,7 +35,7 @@ struct Entry {
 Entry table[256];
 
 // The table kept with the tests: "0xNN<TAB>U+XXXX<TAB>serves<TAB>name".
-void LoadTable()
+void loadTable()
 {
     QFile file(QStringLiteral(ZV_CODE_PAGE_TABLE));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -68,38 +68,38 @@ void LoadTable()
     }
 }
 
-bool IsTatweel(char32_t c) { return c == 0x0640; }
+bool isTatweel(char32_t c) { return c == 0x0640; }
 
-QChar::Decomposition FormOf(char32_t c) { return QChar::decompositionTag(c); }
+QChar::Decomposition formOf(char32_t c) { return QChar::decompositionTag(c); }
 
 // Whether a glyph reaches out on its left (towards the letter after it in
 // reading order) or on its right.
-bool ReachesLeft(char32_t c)
+bool reachesLeft(char32_t c)
 {
-    return IsTatweel(c) || FormOf(c) == QChar::Initial || FormOf(c) == QChar::Medial;
+    return isTatweel(c) || formOf(c) == QChar::Initial || formOf(c) == QChar::Medial;
 }
-bool ReachesRight(char32_t c)
+bool reachesRight(char32_t c)
 {
-    return IsTatweel(c) || FormOf(c) == QChar::Final || FormOf(c) == QChar::Medial;
+    return isTatweel(c) || formOf(c) == QChar::Final || formOf(c) == QChar::Medial;
 }
 
 // The lam-alef ligature is listed as its isolated form alone, but its final
 // form is the same ligature joined on the right.
-bool IsLamAlef(unsigned char b) { return b == 0xF2; }
+bool isLamAlef(unsigned char b) { return b == 0xF2; }
 
-bool ChoosesRight(unsigned char b) { return table[b].serves != Serves::Exactly || IsLamAlef(b); }
-bool ChoosesLeft(unsigned char b) { return table[b].serves == Serves::All; }
+bool choosesRight(unsigned char b) { return table[b].serves != Serves::Exactly || isLamAlef(b); }
+bool choosesLeft(unsigned char b) { return table[b].serves == Serves::All; }
 
 // The forms the table lets byte b take.
-bool FormAllowed(unsigned char b, QChar::Decomposition form)
+bool formAllowed(unsigned char b, QChar::Decomposition form)
 {
-    const QChar::Decomposition own = FormOf(table[b].shape);
+    const QChar::Decomposition own = formOf(table[b].shape);
     switch (table[b].serves) {
     case Serves::InitialMedial: return form == QChar::Initial || form == QChar::Medial;
     case Serves::FinalIsolated: return form == QChar::Final || form == QChar::Isolated;
     case Serves::All: return form == QChar::Initial || form == QChar::Medial || form == QChar::Final ||
                              form == QChar::Isolated;
-    case Serves::Exactly: return form == own || (IsLamAlef(b) && form == QChar::Final);
+    case Serves::Exactly: return form == own || (isLamAlef(b) && form == QChar::Final);
     }
     return false;
 }
@@ -108,7 +108,7 @@ bool FormAllowed(unsigned char b, QChar::Decomposition form)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    LoadTable();
+    loadTable();
     return 0;
 }
 
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* line, std::size_t size
     const auto right = [&](std::size_t i) { return i + 1 == size ? is::kNone : int(line[i + 1]); };
     const auto glyph = [&](std::size_t i) {
         const is::JoiningForm form = is::JoiningFormOf(left(i), line[i], right(i));
-        if (int(form) >= is::FormsOf(line[i])) Fail("a form beyond the byte's count of forms", left(i), line[i], right(i), 0);
+        if (int(form) >= is::FormsOf(line[i])) fail("a form beyond the byte's count of forms", left(i), line[i], right(i), 0);
         return is::ShapeIn(line[i], form);
     };
 
@@ -127,17 +127,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* line, std::size_t size
         const char32_t g = glyph(i);
         if (b < 0x80) {
             // ASCII and the control symbols have one form.
-            if (g != is::Shape(b)) Fail("a lower-half byte changed its glyph", left(i), b, right(i), g);
-            if (b >= 0x20 && b < 0x7F && g != b) Fail("ASCII drawn as another character", left(i), b, right(i), g);
+            if (g != is::Shape(b)) fail("a lower-half byte changed its glyph", left(i), b, right(i), g);
+            if (b >= 0x20 && b < 0x7F && g != b) fail("ASCII drawn as another character", left(i), b, right(i), g);
             continue;
         }
         const Entry& e = table[b];
-        if (is::Shape(b) != e.shape) Fail("shape differs from the table", left(i), b, right(i), is::Shape(b));
+        if (is::Shape(b) != e.shape) fail("shape differs from the table", left(i), b, right(i), is::Shape(b));
         if (g == e.shape) continue;
         // Another code point: it must be the same letter in another form.
         if (QChar::decomposition(g) != QChar::decomposition(e.shape) || QChar::decomposition(g).isEmpty())
-            Fail("drawn as another letter", left(i), b, right(i), g);
-        if (!FormAllowed(b, FormOf(g))) Fail("a form the table does not give the byte", left(i), b, right(i), g);
+            fail("drawn as another letter", left(i), b, right(i), g);
+        if (!formAllowed(b, formOf(g))) fail("a form the table does not give the byte", left(i), b, right(i), g);
     }
 
     // Where either side of a pair may choose how it meets the other, the two
@@ -145,12 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* line, std::size_t size
     // join.
     for (std::size_t i = 0; i + 1 < size; ++i) {
         const unsigned char a = line[i], b = line[i + 1];
-        const bool aChooses = a >= 0x80 && ChoosesRight(a);
-        const bool bChooses = b >= 0x80 && ChoosesLeft(b);
+        const bool aChooses = a >= 0x80 && choosesRight(a);
+        const bool bChooses = b >= 0x80 && choosesLeft(b);
         if (!aChooses && !bChooses) continue;
         const char32_t ga = glyph(i), gb = glyph(i + 1);
-        if (ReachesRight(ga) != ReachesLeft(gb)) Fail("a join that meets nothing, or a gap", left(i), a, b, ga);
-        if (aChooses && bChooses && !ReachesRight(ga)) Fail("two letters that could join drawn apart", left(i), a, b, ga);
+        if (reachesRight(ga) != reachesLeft(gb)) fail("a join that meets nothing, or a gap", left(i), a, b, ga);
+        if (aChooses && bChooses && !reachesRight(ga)) fail("two letters that could join drawn apart", left(i), a, b, ga);
     }
     return 0;
 }

@@ -23,7 +23,7 @@ namespace {
 
 namespace is = rt::iransystem;
 
-[[noreturn]] void Fail(const char* what, std::string_view line, std::size_t at)
+[[noreturn]] void fail(const char* what, std::string_view line, std::size_t at)
 {
     std::fprintf(stderr, "logical order: %s at %zu in the line:", what, at);
     for (unsigned char b : line) std::fprintf(stderr, " %02X", b);
@@ -32,7 +32,7 @@ namespace is = rt::iransystem;
 }
 
 // A letter's byte: its shape is an Arabic presentation form.
-bool IsLetter(unsigned char b)
+bool isLetter(unsigned char b)
 {
     const char32_t shape = is::Shape(b);
     return b >= 0x80 && shape >= 0xFB50 && shape <= 0xFEFF;
@@ -40,51 +40,51 @@ bool IsLetter(unsigned char b)
 
 // One converter for the whole run, as a program keeps one: what a line
 // leaves in its buffers must not reach the next.
-is::UnicodeConverter& Converter()
+is::UnicodeConverter& converter()
 {
-    static is::UnicodeConverter converter;
-    return converter;
+    static is::UnicodeConverter one;
+    return one;
 }
 
-void RoundTrip(std::string_view line)
+void roundTrip(std::string_view line)
 {
-    const std::u16string logical = Converter().toLogical(line);
-    if (logical != is::ToLogical(line)) Fail("a reused converter gives another text than a new one", line, 0);
+    const std::u16string logical = converter().toLogical(line);
+    if (logical != is::ToLogical(line)) fail("a reused converter gives another text than a new one", line, 0);
     for (std::size_t i = 0; i < logical.size(); ++i) {
         const char16_t c = logical[i];
-        if (c < 0x20 && c != u'\t') Fail("a raw control character in the logical text", line, i);
-        if (c == 0x7F) Fail("DEL in the logical text", line, i);
+        if (c < 0x20 && c != u'\t') fail("a raw control character in the logical text", line, i);
+        if (c == 0x7F) fail("DEL in the logical text", line, i);
         const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
         if (low || (high && (i + 1 == logical.size() || logical[i + 1] < 0xDC00 || logical[i + 1] > 0xDFFF)))
-            Fail("a lone surrogate in the logical text", line, i);
+            fail("a lone surrogate in the logical text", line, i);
         if (high) ++i;
     }
     std::string utf8;
-    Converter().appendLogicalUtf8(line, utf8);
-    if (utf8 != rt::ToUtf8(logical)) Fail("the UTF-8 form differs from the text", line, 0);
+    converter().appendLogicalUtf8(line, utf8);
+    if (utf8 != rt::ToUtf8(logical)) fail("the UTF-8 form differs from the text", line, 0);
 
     std::string back;
-    const is::Unmappable lost = Converter().appendVisual(logical, back);
-    if (lost.count != 0) Fail("the logical text holds characters with no form", line, lost.first);
+    const is::Unmappable lost = converter().appendVisual(logical, back);
+    if (lost.count != 0) fail("the logical text holds characters with no form", line, lost.first);
     if (back == line) return;
     // Margin padding: the spaces at the left edge of a line with letters.
     bool letters = false;
-    for (unsigned char b : line) letters |= IsLetter(b);
+    for (unsigned char b : line) letters |= isLetter(b);
     std::size_t padding = 0;
     while (padding < line.size() && line[padding] == ' ') ++padding;
     if (!letters || padding == 0 || back != line.substr(padding)) {
         std::size_t at = 0;
         while (at < back.size() && at < line.size() && back[at] == line[at]) ++at;
-        Fail("the line does not come back", line, at);
+        fail("the line does not come back", line, at);
     }
 }
 
-void Lines(std::string_view text)
+void lines(std::string_view text)
 {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-            RoundTrip(text.substr(start, i - start));
+            roundTrip(text.substr(start, i - start));
             start = i + 1;
         }
     }
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     if ((data[0] & 1) == 0) {
-        Lines(rest);
+        lines(rest);
         return 0;
     }
     std::u16string logical;
@@ -106,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c != u'\r' && c != u'\n') logical += c;
     }
     std::string bytes;
-    const is::Unmappable lost = Converter().appendVisual(logical, bytes);
+    const is::Unmappable lost = converter().appendVisual(logical, bytes);
     if (lost.count > logical.size() || (lost.count > 0 && lost.first >= logical.size()))
-        Fail("the characters with no form miscounted", bytes, lost.first);
-    Lines(bytes);
+        fail("the characters with no form miscounted", bytes, lost.first);
+    lines(bytes);
     return 0;
 }

@@ -22,7 +22,7 @@ constexpr std::size_t kMaxText = 64 * 1024;
 constexpr std::size_t kExhaustive = 300;
 constexpr std::size_t kSamples = 100;
 
-[[noreturn]] void Fail(const char* what, std::uint64_t a, std::uint64_t b, std::uint64_t c)
+[[noreturn]] void fail(const char* what, std::uint64_t a, std::uint64_t b, std::uint64_t c)
 {
     std::fprintf(stderr, "text document: %s (%llu, %llu, %llu)\n", what, static_cast<unsigned long long>(a),
                  static_cast<unsigned long long>(b), static_cast<unsigned long long>(c));
@@ -31,10 +31,10 @@ constexpr std::size_t kSamples = 100;
 
 #define CHECK(cond, what, a, b, c) \
     do {                           \
-        if (!(cond)) Fail(what, a, b, c); \
+        if (!(cond)) fail(what, a, b, c); \
     } while (0)
 
-std::string TextOf(const std::uint8_t* data, std::size_t size)
+std::string textOf(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return {};
     if ((data[0] & 1) == 0) return std::string(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -101,7 +101,7 @@ struct Sampler {
     std::uint64_t Below(std::uint64_t n) { return n == 0 ? 0 : Next() % n; }
 };
 
-void CheckLine(const rt::TextDocument& doc, const Model& m, const rt::Line& l, std::uint64_t n)
+void checkLine(const rt::TextDocument& doc, const Model& m, const rt::Line& l, std::uint64_t n)
 {
     const Model::Line& want = m.lines[n];
     CHECK(l.number.value == n, "line number", l.number.value, n, 0);
@@ -113,7 +113,7 @@ void CheckLine(const rt::TextDocument& doc, const Model& m, const rt::Line& l, s
           text.size(), want.end - want.begin);
 }
 
-void CheckColumns(const rt::TextDocument& doc, const Model& m, const rt::Line& l, Sampler& s)
+void checkColumns(const rt::TextDocument& doc, const Model& m, const rt::Line& l, Sampler& s)
 {
     const Model::Line& want = m.lines[l.number.value];
     const std::uint64_t length = want.end - want.begin;
@@ -159,7 +159,7 @@ void CheckColumns(const rt::TextDocument& doc, const Model& m, const rt::Line& l
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string text = TextOf(data, size);
+    std::string text = textOf(data, size);
     const Model m(text);
     const rt::TextDocument doc{std::string(text)};
     const std::uint64_t n = text.size();
@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every line, in order, walking from the first.
     rt::Line l = doc.line(rt::LineNumber{0});
     for (std::uint64_t k = 0;; ++k) {
-        CheckLine(doc, m, l, k);
+        checkLine(doc, m, l, k);
         if (k + 1 == m.lines.size()) break;
         l = doc.nextLine(l);
     }
@@ -190,18 +190,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint64_t k : numbers) {
         if (k >= count) continue;
         const rt::Line byNumber = doc.line(rt::LineNumber{k});
-        CheckLine(doc, m, byNumber, k);
+        checkLine(doc, m, byNumber, k);
         // Columns on a few lines only: each can be long.
-        if (s.Below(numbers.size()) < 8) CheckColumns(doc, m, byNumber, s);
+        if (s.Below(numbers.size()) < 8) checkColumns(doc, m, byNumber, s);
     }
-    CheckColumns(doc, m, doc.line(rt::LineNumber{0}), s);
-    CheckColumns(doc, m, doc.line(rt::LineNumber{count - 1}), s);
+    checkColumns(doc, m, doc.line(rt::LineNumber{0}), s);
+    checkColumns(doc, m, doc.line(rt::LineNumber{count - 1}), s);
 
     // The line that holds each offset, the end of the text included.
     const auto checkAt = [&](std::uint64_t o) {
         const rt::Line at = doc.lineAt(rt::ByteOffset{o});
         CHECK(at.number.value == m.lineOf[o], "lineAt", o, at.number.value, m.lineOf[o]);
-        CheckLine(doc, m, at, m.lineOf[o]);
+        checkLine(doc, m, at, m.lineOf[o]);
     };
     if (n <= kExhaustive) {
         for (std::uint64_t o = 0; o <= n; ++o) checkAt(o);

@@ -3,7 +3,7 @@
 #include "platform/runtime/error.h"
 
 template <>
-rt::ServiceSlot<comdlg::DialogLibrary>& rt::ServiceSlot<comdlg::DialogLibrary>::Get()
+rt::ServiceSlot<comdlg::DialogLibrary>& rt::ServiceSlot<comdlg::DialogLibrary>::get()
 {
     static ServiceSlot slot;
     return slot;
@@ -13,7 +13,7 @@ namespace comdlg {
 
 DialogLibrary& Library()
 {
-    DialogLibrary* library = rt::ServiceSlot<DialogLibrary>::Get().Current();
+    DialogLibrary* library = rt::ServiceSlot<DialogLibrary>::get().current();
     if (!library) rt::Raise(rt::errObjectNotSet);
     return *library;
 }

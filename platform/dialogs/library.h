@@ -47,5 +47,5 @@ DialogLibrary& Library();
 
 namespace rt {
 template <>
-ServiceSlot<comdlg::DialogLibrary>& ServiceSlot<comdlg::DialogLibrary>::Get();
+ServiceSlot<comdlg::DialogLibrary>& ServiceSlot<comdlg::DialogLibrary>::get();
 }  // namespace rt

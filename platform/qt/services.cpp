@@ -15,11 +15,11 @@ void InstallServices()
     static QtPrinter printer;
     static QtPrinting printing;
     static QtReadProgress readProgress;
-    ServiceSlot<comdlg::DialogLibrary>::Get().Install(comdlg::qt::QtLibrary());
-    ServiceSlot<ScreenService>::Get().Install(screen);
-    ServiceSlot<PrinterService>::Get().Install(printer);
-    ServiceSlot<PrintingService>::Get().Install(printing);
-    ServiceSlot<ReadProgressService>::Get().Install(readProgress);
+    ServiceSlot<comdlg::DialogLibrary>::get().install(comdlg::qt::QtLibrary());
+    ServiceSlot<ScreenService>::get().install(screen);
+    ServiceSlot<PrinterService>::get().install(printer);
+    ServiceSlot<PrintingService>::get().install(printing);
+    ServiceSlot<ReadProgressService>::get().install(readProgress);
 }
 
 void KeepNoUserSettings()

@@ -1,7 +1,6 @@
 #include "platform/gui/session.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <memory>
 
 #include "platform/qt/services.h"
@@ -34,9 +33,7 @@ Session::Session()
         static char* argv[] = {name, nullptr};
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         sessionApplication() = std::make_unique<QApplication>(argc, argv);
-        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope,
-                               QStringLiteral("/dev/null/zarvelin-keeps-no-settings"));
+        qt::KeepNoUserSettings();
         ownsApplication_ = true;
     }
     qt::InstallServices();

@@ -3,14 +3,14 @@
 #include "platform/runtime/error.h"
 
 template <>
-rt::ServiceSlot<rt::ScreenService>& rt::ServiceSlot<rt::ScreenService>::Get()
+rt::ServiceSlot<rt::ScreenService>& rt::ServiceSlot<rt::ScreenService>::get()
 {
     static ServiceSlot slot;
     return slot;
 }
 
 template <>
-rt::ServiceSlot<rt::PrinterService>& rt::ServiceSlot<rt::PrinterService>::Get()
+rt::ServiceSlot<rt::PrinterService>& rt::ServiceSlot<rt::PrinterService>::get()
 {
     static ServiceSlot slot;
     return slot;
@@ -22,7 +22,7 @@ namespace {
 template <class Service>
 Service& InForce()
 {
-    Service* service = ServiceSlot<Service>::Get().Current();
+    Service* service = ServiceSlot<Service>::get().current();
     if (!service) Raise(errObjectNotSet);
     return *service;
 }

@@ -32,8 +32,8 @@ ScreenService& Screen();
 PrinterService& Printer();
 
 template <>
-ServiceSlot<ScreenService>& ServiceSlot<ScreenService>::Get();
+ServiceSlot<ScreenService>& ServiceSlot<ScreenService>::get();
 template <>
-ServiceSlot<PrinterService>& ServiceSlot<PrinterService>::Get();
+ServiceSlot<PrinterService>& ServiceSlot<PrinterService>::get();
 
 }  // namespace rt

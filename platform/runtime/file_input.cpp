@@ -303,7 +303,7 @@ private:
 class ProgressReport {
 public:
     explicit ProgressReport(int64_t total)
-        : service_(total > 0 ? ServiceSlot<ReadProgressService>::Get().Current() : nullptr)
+        : service_(total > 0 ? ServiceSlot<ReadProgressService>::get().current() : nullptr)
     {
         if (service_) service_->ReadBegins(total);
     }

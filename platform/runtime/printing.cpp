@@ -1,7 +1,7 @@
 #include "platform/runtime/printing.h"
 
 template <>
-rt::ServiceSlot<rt::PrintingService>& rt::ServiceSlot<rt::PrintingService>::Get()
+rt::ServiceSlot<rt::PrintingService>& rt::ServiceSlot<rt::PrintingService>::get()
 {
     static ServiceSlot slot;
     return slot;
@@ -10,7 +10,7 @@ rt::ServiceSlot<rt::PrintingService>& rt::ServiceSlot<rt::PrintingService>::Get(
 namespace rt {
 namespace {
 
-PrintingService* inForce() { return ServiceSlot<PrintingService>::Get().Current(); }
+PrintingService* inForce() { return ServiceSlot<PrintingService>::get().current(); }
 
 }  // namespace
 

@@ -90,6 +90,6 @@ public:
 };
 
 template <>
-ServiceSlot<PrintingService>& ServiceSlot<PrintingService>::Get();
+ServiceSlot<PrintingService>& ServiceSlot<PrintingService>::get();
 
 }  // namespace rt

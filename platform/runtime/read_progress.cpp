@@ -1,7 +1,7 @@
 #include "platform/runtime/read_progress.h"
 
 template <>
-rt::ServiceSlot<rt::ReadProgressService>& rt::ServiceSlot<rt::ReadProgressService>::Get()
+rt::ServiceSlot<rt::ReadProgressService>& rt::ServiceSlot<rt::ReadProgressService>::get()
 {
     static ServiceSlot slot;
     return slot;

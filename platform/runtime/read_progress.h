@@ -28,6 +28,6 @@ public:
 };
 
 template <>
-ServiceSlot<ReadProgressService>& ServiceSlot<ReadProgressService>::Get();
+ServiceSlot<ReadProgressService>& ServiceSlot<ReadProgressService>::get();
 
 }  // namespace rt

@@ -14,13 +14,13 @@ class ScopedService;
 template <class Service>
 class ServiceSlot {
 public:
-    static ServiceSlot& Get();
+    static ServiceSlot& get();
 
     // A test's replacement while one is in place, else the installed
     // implementation; null when there is neither.
-    Service* Current() const { return replacement_ ? replacement_ : installed_; }
+    Service* current() const { return replacement_ ? replacement_ : installed_; }
     // The product's implementation; it must outlive every use.
-    void Install(Service& service) { installed_ = &service; }
+    void install(Service& service) { installed_ = &service; }
 
 private:
     friend class ScopedService<Service>;
@@ -33,11 +33,11 @@ private:
 template <class Service>
 class ScopedService {
 public:
-    explicit ScopedService(Service& replacement) : previous_(ServiceSlot<Service>::Get().replacement_)
+    explicit ScopedService(Service& replacement) : previous_(ServiceSlot<Service>::get().replacement_)
     {
-        ServiceSlot<Service>::Get().replacement_ = &replacement;
+        ServiceSlot<Service>::get().replacement_ = &replacement;
     }
-    ~ScopedService() { ServiceSlot<Service>::Get().replacement_ = previous_; }
+    ~ScopedService() { ServiceSlot<Service>::get().replacement_ = previous_; }
     ScopedService(const ScopedService&) = delete;
     ScopedService& operator=(const ScopedService&) = delete;
 

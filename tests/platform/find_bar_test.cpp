@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +20,7 @@
 #include "platform/qt/text_view.h"
 #include "platform/runtime/text_search.h"
 #include "platform/runtime/unicode_conversion.h"
+#include "tests/support/qt/wait.h"
 
 using rt::ByteOffset;
 using rt::LineNumber;
@@ -28,6 +28,7 @@ using rt::SearchDirection;
 using rt::TextMatch;
 using rt::qt::FindBar;
 using rt::qt::TextView;
+using testing_support::WaitFor;
 
 namespace {
 
@@ -46,16 +47,9 @@ void type(QWidget* w, std::u16string_view text)
 }
 
 // Bounded: false when `done` did not come true in time.
-bool waitUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+// A search runs on its own thread; under the sanitizers a large one takes
+// seconds.
+constexpr int kSearchMs = 20000;
 
 // Lines typed today, in the code page's display order, CR LF between.
 std::string visual(const std::vector<std::u16string>& lines)
@@ -133,7 +127,7 @@ TEST(FindBar, TypingSelectsTheMatchAndScrollsItIntoView)
     ASSERT_EQ(s.view.firstVisibleLine().value, 0u);
     key(&s.view, Qt::Key_F, Qt::ControlModifier);
     type(s.bar()->field(), u"ایران");
-    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     EXPECT_EQ(s.selectedLine(), 300u);
     EXPECT_EQ(s.selectedText(), u"ایران");
     EXPECT_EQ(s.bar()->status(), QString());
@@ -151,7 +145,7 @@ TEST(FindBar, TypingSelectsTheMatchAndScrollsItIntoView)
 
     // Typing on narrows the search from where it began: the longer word.
     type(s.bar()->field(), u"یان");
-    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.selectedText() == u"ایرانیان"; }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle() && s.selectedText() == u"ایرانیان"; }, kSearchMs));
 }
 
 TEST(FindBar, TypingGoesOnFromWhereTheUserPutTheCaret)
@@ -159,12 +153,12 @@ TEST(FindBar, TypingGoesOnFromWhereTheUserPutTheCaret)
     Shown s(visual({u"ایران", u"کتاب", u"دفتر", u"کتاب", u"دفتر", u"ایران"}));
     key(&s.view, Qt::Key_F, Qt::ControlModifier);
     type(s.bar()->field(), u"ایر");
-    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     EXPECT_EQ(s.selectedLine(), 0u);
     const rt::Line third = s.view.document().line(LineNumber{3});
     s.view.setSelection(third.end, third.end);
     type(s.bar()->field(), u"ان");
-    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     EXPECT_EQ(s.selectedLine(), 5u);
     EXPECT_EQ(s.selectedText(), u"ایران");
 }
@@ -178,7 +172,7 @@ TEST(FindBar, NextPreviousAndWrapAroundAreSaid)
     const std::uint64_t l0 = doc.line(LineNumber{0}).end.value;
     key(&s.view, Qt::Key_F, Qt::ControlModifier);
     type(s.bar()->field(), u"ایران");
-    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     ASSERT_EQ(s.view.selectionEnd().value, l0) << "the first match is the one a reader meets first";
 
     enum class Where { FirstRight, FirstLeft, Last };
@@ -203,7 +197,7 @@ TEST(FindBar, NextPreviousAndWrapAroundAreSaid)
         SCOPED_TRACE(step.name);
         const ByteOffset before = s.view.selectionStart();
         step.press();
-        ASSERT_TRUE(waitUntil([&] { return s.idle() && s.view.selectionStart() != before; }));
+        ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != before; }, kSearchMs));
         EXPECT_EQ(where(), step.expected);
         EXPECT_EQ(s.selectedText(), u"ایران");
         EXPECT_EQ(s.bar()->status(), QString::fromUtf8(step.status));
@@ -217,7 +211,7 @@ TEST(FindBar, NothingFoundIsSaidAndTheSelectionStays)
     key(&s.view, Qt::Key_F, Qt::ControlModifier);
     const QColor normal = s.bar()->field()->palette().color(QPalette::Base);
     type(s.bar()->field(), u"نیست");
-    ASSERT_TRUE(waitUntil([&] { return s.idle() && !s.bar()->status().isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle() && !s.bar()->status().isEmpty(); }, kSearchMs));
     EXPECT_EQ(s.bar()->status(), QString::fromUtf8(FindBar::kNotFound));
     EXPECT_NE(s.bar()->field()->palette().color(QPalette::Base), normal) << "the field shows it too";
     EXPECT_EQ(s.view.selectionStart().value, 2u);
@@ -225,7 +219,7 @@ TEST(FindBar, NothingFoundIsSaidAndTheSelectionStays)
 
     // A Latin word, whatever its case: found again, and the message goes.
     s.bar()->field()->setText(QStringLiteral("WORLD"));
-    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.selectedLine() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle() && s.selectedLine() == 1; }, kSearchMs));
     EXPECT_EQ(s.view.selectedBytes(), "World");
     EXPECT_EQ(s.bar()->status(), QString());
     EXPECT_EQ(s.bar()->field()->palette().color(QPalette::Base), normal);
@@ -249,7 +243,7 @@ TEST(FindBar, EveryMatchInViewIsMarked)
     Shown s(visual({u"فروش کالا در تهران", u"فروش کالا در شیراز", u"خدمات پس از فروش", u"جمع کل"}));
     key(&s.view, Qt::Key_F, Qt::ControlModifier);
     type(s.bar()->field(), u"فروش");
-    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     QApplication::processEvents();
     const QImage image = s.view.viewport()->grab().toImage();
 
@@ -303,13 +297,13 @@ TEST(FindBar, ALongSearchShowsProgressKeepsTheWindowAnsweringAndCancels)
     tick.start(10);
     type(s.bar()->field(), u"ب ۱");
     ASSERT_TRUE(s.bar()->searching());
-    ASSERT_TRUE(waitUntil([&] { return s.bar()->showsProgress() || s.idle(); }));
+    ASSERT_TRUE(WaitFor([&] { return s.bar()->showsProgress() || s.idle(); }, kSearchMs));
     ASSERT_TRUE(s.bar()->showsProgress()) << "finished before showing progress: " << s.bar()->status().toStdString();
     EXPECT_TRUE(answered) << "the window's events ran while the search did";
     EXPECT_TRUE(s.bar()->cancelButton()->isVisible());
 
     s.bar()->cancelButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return s.idle(); }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle(); }, kSearchMs));
     EXPECT_EQ(s.bar()->status(), QString::fromUtf8(FindBar::kCancelled));
     EXPECT_FALSE(s.bar()->showsProgress());
     EXPECT_EQ(s.view.caret(), caret);
@@ -328,7 +322,7 @@ TEST(FindBar, ANewTextCancelsTheSearchOfTheOldOne)
     // The old search's answer, when it comes, changes nothing; the next
     // search is over the new text.
     key(s.bar()->field(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }));
+    ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     EXPECT_EQ(s.selectedText(), u"ب 1");
 }
 

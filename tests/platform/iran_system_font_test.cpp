@@ -86,8 +86,8 @@ TEST(IranSystemFont, EveryPrintableByteInksItsCellAndDiffersFromItsNeighbours)
     for (int b = 0x01; b <= 0xFE; ++b)
         if (b != '\t' && b != '\n' && b != '\r' && b != ' ') bytes.push_back(static_cast<unsigned char>(b));
     TextView view;
-    text_render::setUp(view, oneToALine(bytes), 16, 4, int(bytes.size() * 2));
-    const QImage image = text_render::paint(view);
+    testing_support::SetUpView(view, oneToALine(bytes), 16, 4, int(bytes.size() * 2));
+    const QImage image = testing_support::PaintView(view);
     const qreal cw = view.cellFont().cellWidth();
 
     std::map<int, QImage> cells;
@@ -96,7 +96,7 @@ TEST(IranSystemFont, EveryPrintableByteInksItsCellAndDiffersFromItsNeighbours)
         const QRectF cell = view.cellRect(LineNumber{2 * i}, 0);
         // One cell's room on the right for a glyph that overhangs.
         const QRectF area = cell.adjusted(0, 0, cw, 0);
-        EXPECT_TRUE(text_render::hasInk(image, area));
+        EXPECT_TRUE(testing_support::HasInk(image, area));
         cells[bytes[i]] = image.copy(area.toAlignedRect());
     }
     for (int b = 0x81; b <= 0xFE; ++b) {
@@ -150,8 +150,8 @@ TEST(IranSystemFont, JoinedLettersLeaveNoGap)
         std::string text;
         for (const Word& w : words) (text += w.bytes) += "\n\n";
         TextView view;
-        text_render::setUp(view, text, pixels, 12, int(std::size(words)) * 2);
-        const QImage image = text_render::paint(view);
+        testing_support::SetUpView(view, text, pixels, 12, int(std::size(words)) * 2);
+        const QImage image = testing_support::PaintView(view);
         const rt::qt::CellFont& f = view.cellFont();
         for (std::size_t i = 0; i < std::size(words); ++i) {
             const Word& w = words[i];
@@ -166,7 +166,7 @@ TEST(IranSystemFont, JoinedLettersLeaveNoGap)
                 const qreal boundary = first.left() + qreal(k + 1) * f.cellWidth();
                 int gap = -1;
                 for (int x = qFloor(boundary - f.cellWidth() / 4); x <= qCeil(boundary + f.cellWidth() / 4); ++x)
-                    if (!text_render::hasInk(image, QRectF(x, baseline - pixels * 0.2, 1, pixels * 0.25))) gap = x;
+                    if (!testing_support::HasInk(image, QRectF(x, baseline - pixels * 0.2, 1, pixels * 0.25))) gap = x;
                 EXPECT_EQ(gap, -1) << "gap between cells " << k << " and " << k + 1;
             }
         }
@@ -182,8 +182,8 @@ TEST(IranSystemFont, BoxDrawingMeetsFromLineToLineAndCellToCell)
     for (qreal pixels : {13.0, 14.0, 16.0, 19.0, 28.0}) {
         SCOPED_TRACE(std::to_string(pixels) + " px");
         TextView view;
-        text_render::setUp(view, text, pixels, 8, 8);
-        const QImage image = text_render::paint(view);
+        testing_support::SetUpView(view, text, pixels, 8, 8);
+        const QImage image = testing_support::PaintView(view);
         const rt::qt::CellFont& f = view.cellFont();
         for (rt::Cells column : {0, 2}) {
             SCOPED_TRACE("column " + std::to_string(column));
@@ -192,17 +192,17 @@ TEST(IranSystemFont, BoxDrawingMeetsFromLineToLineAndCellToCell)
             const int middle = qRound(cell.center().y());
             std::vector<int> strokes;
             for (int x = qFloor(cell.left()); x < qCeil(cell.right()); ++x)
-                if (text_render::isInk(image.pixel(x, middle))) strokes.push_back(x);
+                if (testing_support::IsInk(image.pixel(x, middle))) strokes.push_back(x);
             ASSERT_FALSE(strokes.empty());
             const int bottom = qRound(view.cellRect(LineNumber{5}, column).center().y());
             for (int x : strokes)
                 for (int y = middle; y <= bottom; ++y)
-                    EXPECT_TRUE(text_render::isInk(image.pixel(x, y))) << "seam at x " << x << ", y " << y;
+                    EXPECT_TRUE(testing_support::IsInk(image.pixel(x, y))) << "seam at x " << x << ", y " << y;
         }
         // The horizontal: every pixel column across its cells.
         const QRectF row = view.cellRect(LineNumber{6}, 0);
         for (int x = qCeil(row.left()); x < qFloor(row.left() + 6 * f.cellWidth()); ++x)
-            EXPECT_TRUE(text_render::hasInk(image, QRectF(x, row.top(), 1, row.height()))) << "seam at x " << x;
+            EXPECT_TRUE(testing_support::HasInk(image, QRectF(x, row.top(), 1, row.height()))) << "seam at x " << x;
     }
 }
 
@@ -216,14 +216,14 @@ TEST(IranSystemFont, GlyphsThatOverhangTheirCellAreNotClipped)
         SCOPED_TRACE(c.name);
         TextView view;
         // Two blanks on its left: room for what overhangs.
-        text_render::setUp(view, std::string("  ") + char(c.byte), 48, 6, 2);
-        const QImage image = text_render::paint(view);
+        testing_support::SetUpView(view, std::string("  ") + char(c.byte), 48, 6, 2);
+        const QImage image = testing_support::PaintView(view);
         const rt::qt::CellFont& f = view.cellFont();
         const QRectF outline =
             f.raw().pathForGlyph(f.glyph(c.byte, rt::iransystem::JoiningForm::Shape)).boundingRect();
         ASSERT_LT(outline.left(), -1.0) << "the outline does not overhang: nothing to test";
         const QRectF cell = view.cellRect(LineNumber{0}, 2);
-        EXPECT_TRUE(text_render::hasInk(image, QRectF(cell.left() + outline.left() + 0.5, cell.top(),
+        EXPECT_TRUE(testing_support::HasInk(image, QRectF(cell.left() + outline.left() + 0.5, cell.top(),
                                                       -outline.left() - 1.0, cell.height())));
     }
 }
@@ -242,7 +242,7 @@ TEST(IranSystemFont, SizeAndStyleComeFromTheControlsFont)
         v.setFont(font);
         v.setBytes(std::string(word));
         v.resize(300, 80);
-        return text_render::inkCount(text_render::paint(v), QRectF(0, 0, 300, 80));
+        return testing_support::InkCount(testing_support::PaintView(v), QRectF(0, 0, 300, 80));
     };
     QFont big = view.font();
     big.setPointSizeF(21);
@@ -276,7 +276,7 @@ TEST(IranSystemFont, SampleLetterShowsWholeWithAnUnbrokenFrame)
     const rt::qt::CellFont& f = view.cellFont();
     view.resize(int(68 * f.cellWidth()) + 30, int(doc.lineCount() + 1) * f.lineHeight() + 30);
     view.show();
-    const QImage image = text_render::paint(view);
+    const QImage image = testing_support::PaintView(view);
     // The picture of it in the README comes from here.
     if (const char* out = std::getenv("ZV_SAMPLE_PNG")) view.grab().save(QString::fromLocal8Bit(out));
 
@@ -300,11 +300,11 @@ TEST(IranSystemFont, SampleLetterShowsWholeWithAnUnbrokenFrame)
         const int middle = qRound(cell.center().y());
         std::vector<int> strokes;
         for (int x = qFloor(cell.left()); x < qCeil(cell.right()); ++x)
-            if (text_render::isInk(image.pixel(x, middle))) strokes.push_back(x);
+            if (testing_support::IsInk(image.pixel(x, middle))) strokes.push_back(x);
         ASSERT_EQ(strokes.empty(), false);
         const int from = qRound(view.cellRect(LineNumber{top}, column).bottom());
         const int to = qRound(view.cellRect(LineNumber{bottom}, column).top());
         for (int x : strokes)
-            for (int y = from; y < to; ++y) EXPECT_TRUE(text_render::isInk(image.pixel(x, y))) << x << "," << y;
+            for (int y = from; y < to; ++y) EXPECT_TRUE(testing_support::IsInk(image.pixel(x, y))) << x << "," << y;
     }
 }

@@ -7,11 +7,11 @@
 #include "platform/qt/iran_system_font.h"
 #include "platform/qt/text_view.h"
 
-namespace text_render {
+namespace testing_support {
 
 // A text box showing `bytes` in "Iran System" at `pixels` pixels, sized to
 // show `rows` lines of `columns` cells.
-inline void setUp(rt::qt::TextView& view, std::string bytes, qreal pixels, int columns, int rows)
+inline void SetUpView(rt::qt::TextView& view, std::string bytes, qreal pixels, int columns, int rows)
 {
     QFont f = view.font();
     f.setPointSizeF(pixels * 72.0 / view.logicalDpiY());
@@ -23,30 +23,30 @@ inline void setUp(rt::qt::TextView& view, std::string bytes, qreal pixels, int c
                 rows * cf.lineHeight() + frame + view.horizontalScrollBar()->sizeHint().height());
 }
 
-inline QImage paint(rt::qt::TextView& view)
+inline QImage PaintView(rt::qt::TextView& view)
 {
     return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-inline bool isInk(QRgb pixel) { return qGray(pixel) < 140; }
+inline bool IsInk(QRgb pixel) { return qGray(pixel) < 140; }
 
 // Whether any pixel of `area` (clipped to the image) is ink.
-inline bool hasInk(const QImage& image, QRectF area)
+inline bool HasInk(const QImage& image, QRectF area)
 {
     const QRect r = area.toAlignedRect() & image.rect();
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
-            if (isInk(image.pixel(x, y))) return true;
+            if (IsInk(image.pixel(x, y))) return true;
     return false;
 }
 
-inline int inkCount(const QImage& image, QRectF area)
+inline int InkCount(const QImage& image, QRectF area)
 {
     const QRect r = area.toAlignedRect() & image.rect();
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) n += isInk(image.pixel(x, y));
+        for (int x = r.left(); x <= r.right(); ++x) n += IsInk(image.pixel(x, y));
     return n;
 }
 
-}  // namespace text_render
+}  // namespace testing_support

@@ -63,7 +63,7 @@ std::optional<Ink> rowInk(const QImage& image, const TextView& view, std::uint64
     std::optional<Ink> ink;
     for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (text_render::isInk(image.pixel(x, y))) {
+            if (testing_support::IsInk(image.pixel(x, y))) {
                 if (!ink) ink = Ink{x, x};
                 ink->left = std::min(ink->left, x);
                 ink->right = std::max(ink->right, x);
@@ -71,7 +71,7 @@ std::optional<Ink> rowInk(const QImage& image, const TextView& view, std::uint64
     return ink;
 }
 
-// Sized as text_render::setUp sizes a view: `columns` whole cells.
+// Sized as testing_support::SetUpView sizes a view: `columns` whole cells.
 void resizeTo(TextView& view, int columns, int rows)
 {
     const rt::qt::CellFont& cf = view.cellFont();
@@ -103,7 +103,7 @@ TEST(TextViewReading, UnpaddedPersianLinesEndAtTheRightMarginAtEveryWidth)
     ASSERT_FALSE(letter.empty());
     const std::vector<std::string> lines = linesOf(letter);
     TextView view;
-    text_render::setUp(view, letter, 16, 40, int(lines.size()) + 1);
+    testing_support::SetUpView(view, letter, 16, 40, int(lines.size()) + 1);
     view.show();
     const double cell = view.cellFont().cellWidth();
     // Wider than the text, narrower, exactly as wide, and back: the view
@@ -111,7 +111,7 @@ TEST(TextViewReading, UnpaddedPersianLinesEndAtTheRightMarginAtEveryWidth)
     for (int columns : {40, 12, 29, 20, 70}) {
         SCOPED_TRACE(std::to_string(columns) + " cells in view");
         resizeTo(view, columns, int(lines.size()) + 1);
-        const QImage image = text_render::paint(view);
+        const QImage image = testing_support::PaintView(view);
         const double margin = view.viewport()->width() - kMargin;
         for (std::size_t n = 0; n < lines.size(); ++n) {
             SCOPED_TRACE("line " + std::to_string(n));
@@ -140,7 +140,7 @@ TEST(TextViewReading, AResizeKeepsTheViewsDistanceFromTheRightEdge)
     const std::uint64_t line = 7;
     ASSERT_EQ(lines[line], "\xA7\x91\x95\xA8 \x91\x93");
     TextView view;
-    text_render::setUp(view, letter, 16, 20, int(lines.size()) + 1);
+    testing_support::SetUpView(view, letter, 16, 20, int(lines.size()) + 1);
     view.show();
     const double cell = view.cellFont().cellWidth();
     // Three cells short of the right end.
@@ -148,7 +148,7 @@ TEST(TextViewReading, AResizeKeepsTheViewsDistanceFromTheRightEdge)
     for (int columns : {20, 14, 24, 10}) {
         SCOPED_TRACE(std::to_string(columns) + " cells in view");
         resizeTo(view, columns, int(lines.size()) + 1);
-        const auto ink = rowInk(text_render::paint(view), view, line);
+        const auto ink = rowInk(testing_support::PaintView(view), view, line);
         ASSERT_TRUE(ink.has_value());
         // The text's right end lies three cells past the right margin, so
         // the line's left end lies 7 - 3 cells before it.
@@ -164,9 +164,9 @@ TEST(TextViewReading, TheFirstKeyMovesFromWhereTheViewOpened)
     const std::string letter = fixture("unpadded-letter.txt");
     const std::vector<std::string> lines = linesOf(letter);
     TextView view;
-    text_render::setUp(view, letter, 16, 12, int(lines.size()) + 1);
+    testing_support::SetUpView(view, letter, 16, 12, int(lines.size()) + 1);
     view.show();
-    const QImage opened = text_render::paint(view);
+    const QImage opened = testing_support::PaintView(view);
     const int bar = view.horizontalScrollBar()->value();
     // From the right end of the first line, one step right is the start of
     // the second: still in view, nothing scrolls.
@@ -174,7 +174,7 @@ TEST(TextViewReading, TheFirstKeyMovesFromWhereTheViewOpened)
     EXPECT_EQ(view.caret(), ByteOffset{lines[0].size() + 2});
     EXPECT_EQ(view.horizontalScrollBar()->value(), bar);
     // (The lines the caret is not on, so that a caret drawn counts not.)
-    const QImage after = text_render::paint(view);
+    const QImage after = testing_support::PaintView(view);
     for (std::uint64_t n = 2; n < lines.size(); ++n) {
         SCOPED_TRACE("line " + std::to_string(n));
         const auto a = rowInk(opened, view, n), b = rowInk(after, view, n);
@@ -190,14 +190,14 @@ TEST(TextViewReading, APaddedLetterKeepsEveryColumnOfItsGrid)
     const std::vector<std::string> lines = linesOf(letter);
     ASSERT_GT(lines.size(), 20u);
     TextView view;
-    text_render::setUp(view, letter, 14, 70, int(lines.size()) + 1);
+    testing_support::SetUpView(view, letter, 14, 70, int(lines.size()) + 1);
     view.show();
     const double cell = view.cellFont().cellWidth();
-    const QImage reading = text_render::paint(view);
+    const QImage reading = testing_support::PaintView(view);
     std::unique_ptr<QMenu> menu(view.createContextMenu());
     readingAction(*menu)->trigger();
     ASSERT_EQ(view.placement(), Placement::Grid);
-    const QImage grid = text_render::paint(view);
+    const QImage grid = testing_support::PaintView(view);
 
     // The whole letter, heading and table included, moves as one to the
     // right edge: every line by the same pixels.
@@ -217,9 +217,9 @@ TEST(TextViewReading, APaddedLetterKeepsEveryColumnOfItsGrid)
     // Narrower than the letter, as the window first opens: the date and the
     // letter's number, which start at the right, are in view.
     TextView narrow;
-    text_render::setUp(narrow, letter, 14, 55, 4);
+    testing_support::SetUpView(narrow, letter, 14, 55, 4);
     narrow.show();
-    const QImage opened = text_render::paint(narrow);
+    const QImage opened = testing_support::PaintView(narrow);
     const double margin = narrow.viewport()->width() - kMargin;
     for (std::uint64_t n : {0, 1}) {
         SCOPED_TRACE("line " + std::to_string(n));
@@ -237,15 +237,15 @@ TEST(TextViewReading, ALatinFileStartsAtTheLeftExactlyAsInTheGrid)
     for (int columns : {20, 80}) {
         SCOPED_TRACE(std::to_string(columns) + " cells in view");
         TextView view;
-        text_render::setUp(view, text, 16, columns, 6);
+        testing_support::SetUpView(view, text, 16, columns, 6);
         view.show();
-        const QImage reading = text_render::paint(view);
+        const QImage reading = testing_support::PaintView(view);
         const auto ink = rowInk(reading, view, 0);
         ASSERT_TRUE(ink.has_value());
         EXPECT_GE(ink->left, kMargin);
         EXPECT_LT(ink->left, kMargin + view.cellFont().cellWidth());
         view.setPlacement(Placement::Grid);
-        EXPECT_TRUE(text_render::paint(view) == reading) << "a Latin file looks as in the plain grid";
+        EXPECT_TRUE(testing_support::PaintView(view) == reading) << "a Latin file looks as in the plain grid";
     }
 }
 
@@ -255,9 +255,9 @@ TEST(TextViewReading, LinesWithoutPersianLettersStayAtTheTextsLeft)
     // 12 cells on its left: the widest line.
     const std::string text = "\xF4\xF2\xA8\r\nTel\r\n\x81\x82\x83\r\n        \x92\x91\x97\xEE";
     TextView view;
-    text_render::setUp(view, text, 16, 30, 5);
+    testing_support::SetUpView(view, text, 16, 30, 5);
     view.show();
-    const QImage image = text_render::paint(view);
+    const QImage image = testing_support::PaintView(view);
     const double cell = view.cellFont().cellWidth();
     const double right = view.viewport()->width() - kMargin, left = right - 12 * cell;
     struct Case {
@@ -284,11 +284,11 @@ TEST(TextViewReading, TheContextMenuTurnsItOffForEveryTextAfter)
     const std::string letter = fixture("unpadded-letter.txt");
     const std::size_t lines = linesOf(letter).size();
     TextView view;
-    text_render::setUp(view, letter, 16, 40, int(lines) + 1);
+    testing_support::SetUpView(view, letter, 16, 40, int(lines) + 1);
     view.show();
     const double cell = view.cellFont().cellWidth();
     const auto leftEnds = [&] {
-        const QImage image = text_render::paint(view);
+        const QImage image = testing_support::PaintView(view);
         std::vector<int> lefts;
         for (std::size_t n = 0; n < lines; ++n) lefts.push_back(rowInk(image, view, n)->left);
         return lefts;
@@ -321,13 +321,13 @@ TEST(TextViewReading, ClicksSelectionAndCopyFollowTheMovedCells)
     const std::string letter = fixture("unpadded-letter.txt");
     const std::size_t lines = linesOf(letter).size();
     TextView view;
-    text_render::setUp(view, letter, 16, 40, int(lines) + 1);
+    testing_support::SetUpView(view, letter, 16, 40, int(lines) + 1);
     view.show();
     const double cell = view.cellFont().cellWidth();
     // Line 7, "ba sepaas": its last two bytes are "ba", the word a reader
     // meets first, drawn in the two cells before the right margin.
     const std::uint64_t line = 7;
-    const QImage before = text_render::paint(view);
+    const QImage before = testing_support::PaintView(view);
     const auto ink = rowInk(before, view, line);
     ASSERT_TRUE(ink.has_value());
     const QPointF at(ink->right - cell / 2, view.cellRect(LineNumber{line}, 0).center().y());
@@ -346,7 +346,7 @@ TEST(TextViewReading, ClicksSelectionAndCopyFollowTheMovedCells)
 
     // The highlight lies behind those two cells, not where the grid would
     // have them (cells 5 and 6 from the left margin).
-    const QImage selected = text_render::paint(view);
+    const QImage selected = testing_support::PaintView(view);
     const QColor highlight = view.palette().color(QPalette::Highlight);
     const auto highlighted = [&](double x) {
         const int y = qRound(at.y()), left = qRound(x);
@@ -371,7 +371,7 @@ TEST(TextViewReading, HomeAndEndGoToTheReadingEndsCaretKeysStayVisual)
     for (std::uint64_t n = 0; n < 7; ++n) begin7 += lines[n].size() + 2;
     const std::uint64_t end7 = begin7 + lines[7].size();
     TextView view;
-    text_render::setUp(view, letter, 16, 40, 12);
+    testing_support::SetUpView(view, letter, 16, 40, 12);
     struct Step {
         const char* name;
         Placement placement;

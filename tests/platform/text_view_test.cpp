@@ -378,11 +378,11 @@ TEST(TextView, TheEndOfAVeryLongLineIsPaintedWhereItLies)
     const rt::TextDocument& doc = view.document();
     const rt::Line l = doc.line(LineNumber{0});
     const rt::Cells last = doc.columnOf(l, ByteOffset{line.size() - 1});
-    const QImage image = text_render::paint(view);
-    EXPECT_TRUE(text_render::hasInk(image, view.cellRect(LineNumber{0}, last)));
+    const QImage image = testing_support::PaintView(view);
+    EXPECT_TRUE(testing_support::HasInk(image, view.cellRect(LineNumber{0}, last)));
     // Blanks before it: no ink anywhere else on the line.
     const QRectF before = view.cellRect(LineNumber{0}, view.firstVisibleColumn());
-    EXPECT_FALSE(text_render::hasInk(image, QRectF(before.left(), before.top(),
+    EXPECT_FALSE(testing_support::HasInk(image, QRectF(before.left(), before.top(),
                                                    view.cellRect(LineNumber{0}, last).left() - before.left() - 1,
                                                    before.height())));
 }
@@ -587,7 +587,7 @@ TEST(TextView, WhatIsShownAfterEveryStepIsWhatAWholePaintShows)
         const QRect area(view.viewport()->mapTo(&view, QPoint()), view.viewport()->size());
         const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(shown.isNull());
-        const QImage whole = text_render::paint(view);
+        const QImage whole = testing_support::PaintView(view);
         EXPECT_EQ(shown.copy(area), whole);
     }
 }
@@ -645,7 +645,7 @@ TEST(TextView, ALineWiderThanAnIntOfPixelsScrollsAndSelects)
         EXPECT_TRUE(settle(viewport, {}));
         const QRect area(view.viewport()->mapTo(&view, QPoint()), view.viewport()->size());
         const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage whole = text_render::paint(view);
+        const QImage whole = testing_support::PaintView(view);
         EXPECT_EQ(shown.copy(area), whole);
         const rt::Line l = view.document().line(LineNumber{0});
         const QRectF block = view.cellRect(LineNumber{0}, view.document().columnOf(l, ByteOffset{l.end.value - 1}));

@@ -44,11 +44,11 @@ void expectUnbrokenVertical(const QImage& image, const TextView& view, rt::Cells
     const int bottom = qRound(view.cellRect(LineNumber{to}, column).center().y());
     std::vector<int> strokes;
     for (int x = qFloor(cell.left()); x < qCeil(cell.right()); ++x)
-        if (text_render::isInk(image.pixel(x, top))) strokes.push_back(x);
+        if (testing_support::IsInk(image.pixel(x, top))) strokes.push_back(x);
     ASSERT_FALSE(strokes.empty()) << "no vertical in column " << column;
     for (int x : strokes)
         for (int y = top; y <= bottom; ++y)
-            ASSERT_TRUE(text_render::isInk(image.pixel(x, y))) << "seam at x " << x << ", y " << y;
+            ASSERT_TRUE(testing_support::IsInk(image.pixel(x, y))) << "seam at x " << x << ", y " << y;
 }
 
 // The grey pixels across a stroke: neither paper nor full ink. A glyph drawn
@@ -98,13 +98,13 @@ TEST(TextViewZoom, EveryStepDrawsSharpGlyphsAndFramesThatMeet)
         EXPECT_GT(f.lineHeight(), lastHeight);
         lastHeight = f.lineHeight();
 
-        const QImage image = text_render::paint(view);
+        const QImage image = testing_support::PaintView(view);
         for (rt::Cells column : {0, 2}) expectUnbrokenVertical(image, view, column, 0, 5);
         const QRectF row = view.cellRect(LineNumber{6}, 0);
         for (int x = qCeil(row.left()); x < qFloor(row.left() + 8 * f.cellWidth()); ++x)
-            ASSERT_TRUE(text_render::hasInk(image, QRectF(x, row.top(), 1, row.height()))) << "seam at x " << x;
+            ASSERT_TRUE(testing_support::HasInk(image, QRectF(x, row.top(), 1, row.height()))) << "seam at x " << x;
         EXPECT_LE(greyAcross(image, view.cellRect(LineNumber{2}, 2)), 2) << "the single vertical is blurred";
-        EXPECT_TRUE(text_render::hasInk(image, view.cellRect(LineNumber{0}, 5)));
+        EXPECT_TRUE(testing_support::HasInk(image, view.cellRect(LineNumber{0}, 5)));
 
         // Ctrl with plus, and with = (plus without Shift), in turn.
         if (step % 2 == 0) key(&view, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("+"));
@@ -165,15 +165,15 @@ TEST(TextViewZoom, APersianTextStaysAtTheRightEdgeAsItGrows)
     view.show();
     for (int step = 0; step < 4; ++step) {
         SCOPED_TRACE(std::to_string(view.shownPointSize()) + " pt");
-        const QImage image = text_render::paint(view);
+        const QImage image = testing_support::PaintView(view);
         const double margin = view.viewport()->width() - rt::TextLayout::kMargin;
         const double cell = view.cellFont().cellWidth();
         for (std::uint64_t n = 0; n < 3; ++n) {
             SCOPED_TRACE("line " + std::to_string(n));
             const QRectF row = view.cellRect(LineNumber{n}, 0);
             // Ink in the last cell before the right margin, none beyond it.
-            EXPECT_TRUE(text_render::hasInk(image, QRectF(margin - cell, row.top(), cell, row.height())));
-            EXPECT_FALSE(text_render::hasInk(image, QRectF(margin + 2, row.top(), 10, row.height())));
+            EXPECT_TRUE(testing_support::HasInk(image, QRectF(margin - cell, row.top(), cell, row.height())));
+            EXPECT_FALSE(testing_support::HasInk(image, QRectF(margin + 2, row.top(), 10, row.height())));
         }
         key(&view, Qt::Key_Plus, Qt::ControlModifier);
     }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zvtest {
+namespace testing_support {
 namespace {
 
 // Sets the bytes of `c`, made anew rather than assigned over: GCC 12 warns
@@ -206,4 +206,4 @@ std::vector<std::string> Lines(std::string_view text)
     return lines;
 }
 
-}  // namespace zvtest
+}  // namespace testing_support

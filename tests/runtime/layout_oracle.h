@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zvtest {
+namespace testing_support {
 
 // The paragraph's direction: given, or taken from its first strong character
 // (left to right, or right to left, when it has none).
@@ -28,4 +28,4 @@ std::string ToUtf8(std::u16string_view text);
 std::string ReadFile(const std::string& path);
 std::vector<std::string> Lines(std::string_view text);
 
-}  // namespace zvtest
+}  // namespace testing_support

@@ -26,7 +26,7 @@ constexpr std::string_view kBooks = "\xED\x9D\xF8\xEE \x92\x91\x97\xEE \xED\xFE"
 // "سلام" padded to the right margin, as DOS-era programs wrote it.
 constexpr std::string_view kPadded = "        \xF4\xF2\xA8"sv;
 
-std::string utf8(std::u16string_view text) { return zvtest::ToUtf8(text); }
+std::string utf8(std::u16string_view text) { return testing_support::ToUtf8(text); }
 
 std::string range(std::string_view text, std::size_t from, std::size_t to,
                   CharacterSet set = CharacterSet::IranSystem)
@@ -89,8 +89,8 @@ TEST(SelectedText, IsTheLogicalTextOfTheCellsAReaderPicked)
         SCOPED_TRACE(c.name);
         const std::string logical = range(c.text, c.from, c.to);
         EXPECT_EQ(logical, utf8(c.logical));
-        EXPECT_EQ(zvtest::Bytes(zvtest::LayOut(zvtest::FromUtf8(logical), zvtest::Paragraph::RightToLeft)),
-                  zvtest::Bytes(c.drawn));
+        EXPECT_EQ(testing_support::Bytes(testing_support::LayOut(testing_support::FromUtf8(logical), testing_support::Paragraph::RightToLeft)),
+                  testing_support::Bytes(c.drawn));
     }
 }
 
@@ -131,7 +131,7 @@ TEST(SelectedText, LineLongerThanAPieceIsReadInOrder)
     // Persian words and numbers, and a Latin line, each longer than a piece.
     std::u16string persian, latin;
     for (int i = 0; persian.size() < LogicalText::kLongLine * 3 / 2; ++i) {
-        const std::u16string n = zvtest::FromUtf8(std::to_string(100000 + i));
+        const std::u16string n = testing_support::FromUtf8(std::to_string(100000 + i));
         std::u16string digits;
         for (char16_t d : n) digits += char16_t(u'۰' + (d - u'0'));
         persian.append(i ? u" " : u"").append(u"کتاب ").append(digits);

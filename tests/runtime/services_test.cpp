@@ -23,7 +23,7 @@ struct NumberedGreeter final : Greeter {
 }  // namespace
 
 template <>
-rt::ServiceSlot<Greeter>& rt::ServiceSlot<Greeter>::Get()
+rt::ServiceSlot<Greeter>& rt::ServiceSlot<Greeter>::get()
 {
     static ServiceSlot slot;
     return slot;
@@ -33,7 +33,7 @@ namespace {
 
 int InForce()
 {
-    const Greeter* g = rt::ServiceSlot<Greeter>::Get().Current();
+    const Greeter* g = rt::ServiceSlot<Greeter>::get().current();
     return g ? g->Id() : 0;
 }
 
@@ -50,7 +50,7 @@ TEST(ServiceSlot, ReplacementsNestInFrontOfTheInstalledService)
     }
     EXPECT_EQ(InForce(), 0);
 
-    rt::ServiceSlot<Greeter>::Get().Install(installed);
+    rt::ServiceSlot<Greeter>::get().install(installed);
     EXPECT_EQ(InForce(), 1);
     {
         rt::ScopedService<Greeter> first(outer);

@@ -29,7 +29,7 @@ using rt::TextSearch;
 using rt::iransystem::ToLogical;
 using rt::iransystem::ToVisual;
 using rt::iransystem::UnicodeConverter;
-using zvtest::Text;
+using testing_support::Text;
 
 namespace {
 
@@ -228,7 +228,7 @@ TEST_P(Find, TheWordAsAReaderReadsIt)
         ASSERT_LE(o.match->end, l.end);
         const std::string_view bytes =
             doc.bytes().substr(o.match->begin.value, o.match->end.value - o.match->begin.value);
-        EXPECT_EQ(Text(FoldForSearch(ToLogical(bytes))), Text(FoldForSearch(c.covered))) << zvtest::Bytes(bytes);
+        EXPECT_EQ(Text(FoldForSearch(ToLogical(bytes))), Text(FoldForSearch(c.covered))) << testing_support::Bytes(bytes);
         if (c.edge == Edge::LineBegin) {
             EXPECT_EQ(o.match->begin, l.begin);
         }
@@ -439,7 +439,7 @@ TEST_P(FindOracle, MatchesAreExactlyTheStretchesThatFoldToTheQuery)
             for (std::size_t i = 0; i < got.size(); ++i) {
                 ASSERT_EQ(got[i].line, expected[i].line) << i;
                 ASSERT_EQ(got[i].match, expected[i].match) << i << " on line " << got[i].line << ": "
-                                                          << zvtest::Bytes(lines[got[i].line]);
+                                                          << testing_support::Bytes(lines[got[i].line]);
             }
 
             // One find after another, forward then back, from the top.

@@ -18,10 +18,10 @@ using rt::iransystem::ToLogical;
 using rt::iransystem::ToVisual;
 using rt::iransystem::UnicodeConverter;
 using rt::iransystem::Unmappable;
-using zvtest::Bytes;
-using zvtest::LayOut;
-using zvtest::Paragraph;
-using zvtest::Text;
+using testing_support::Bytes;
+using testing_support::LayOut;
+using testing_support::Paragraph;
+using testing_support::Text;
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST(LogicalText, Utf8IsTheSameText)
         SCOPED_TRACE(c.name);
         std::string out = "kept|";
         converter.appendLogicalUtf8(c.line, out);
-        EXPECT_EQ(out, "kept|" + zvtest::ToUtf8(c.logical));
+        EXPECT_EQ(out, "kept|" + testing_support::ToUtf8(c.logical));
     }
 }
 
@@ -324,13 +324,13 @@ TEST(RoundTrip, ProseComesBackAndFriBidiAgreesWithToVisual)
 
 TEST(RealProse, ComesBackAsTyped)
 {
-    const auto text = zvtest::Lines(zvtest::ReadFile(ZV_FIXTURES_DIR "/persian-prose.txt"));
-    const auto file = zvtest::Lines(zvtest::ReadFile(ZV_FIXTURES_DIR "/persian-prose.is"));
+    const auto text = testing_support::Lines(testing_support::ReadFile(ZV_FIXTURES_DIR "/persian-prose.txt"));
+    const auto file = testing_support::Lines(testing_support::ReadFile(ZV_FIXTURES_DIR "/persian-prose.is"));
     ASSERT_EQ(file.size(), text.size());
     UnicodeConverter converter;
     for (std::size_t i = 0; i < file.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + text[i]);
-        const std::u16string logical = zvtest::FromUtf8(text[i]);
+        const std::u16string logical = testing_support::FromUtf8(text[i]);
         EXPECT_EQ(Text(converter.toLogical(file[i])), Text(logical));
         EXPECT_EQ(Bytes(ToVisual(logical)), Bytes(file[i]));
     }
@@ -339,7 +339,7 @@ TEST(RealProse, ComesBackAsTyped)
 
 TEST(RealProse, PaddedLetterReadsWithoutItsMargin)
 {
-    const auto file = zvtest::Lines(zvtest::ReadFile(ZV_FIXTURES_DIR "/sample-letter.txt"));
+    const auto file = testing_support::Lines(testing_support::ReadFile(ZV_FIXTURES_DIR "/sample-letter.txt"));
     UnicodeConverter converter;
     bool padded = false;
     for (std::size_t i = 0; i < file.size(); ++i) {

@@ -21,7 +21,7 @@ public:
     enum class PassOn : std::uint8_t { No, Yes };
 
     explicit ReadProgressDouble(PassOn passOn = PassOn::No)
-        : next_(passOn == PassOn::Yes ? rt::ServiceSlot<rt::ReadProgressService>::Get().Current() : nullptr),
+        : next_(passOn == PassOn::Yes ? rt::ServiceSlot<rt::ReadProgressService>::get().current() : nullptr),
           scope_(*this)
     {
     }

@@ -94,6 +94,22 @@ void Form1::Form_Resize()
     });
 }
 
+namespace {
+
+// Tells the user that the text was not saved under `unicodeName`, and why:
+// the name isolated left to right, a left-to-right mark after each slash,
+// as the reason quotes a path, so it reads from its root among Persian
+// folder names.
+void tellNotSaved(const Text& unicodeName, const char* reason)
+{
+    Text shown;
+    for (const char16_t c : unicodeName) (shown += c) += c == u'/' ? u"\u200E" : u"";
+    MsgBox(u"\"\u2066" + shown + u"\u2069\" was not saved as Unicode text: " + FromUtf8(reason) + u".", vbExclamation,
+           u"Zarvelin");
+}
+
+}  // namespace
+
 // The text box's "Save as Unicode text…": a name from the save dialog
 // (starting in the shown file's folder, asking before a file is replaced,
 // ".txt" added when no extension is typed), then the whole text written as
@@ -109,13 +125,12 @@ void Form1::txtView_SaveAsUnicode()
                                    InitDir, Text(u"Save as Unicode text"), Text(u"txt"), hWnd()))
             return;
         txtView.SaveUnicodeText(unicodeName);
+    } catch (const RuntimeError& e) {
+        // Stopped by the user: nothing was written, and nothing to tell.
+        if (e.Number() == errUserInterrupt) return;
+        tellNotSaved(unicodeName, e.what());
     } catch (const std::exception& e) {
-        // The name isolated left to right, a left-to-right mark after each
-        // slash, as the reason quotes a path: it reads from its root among
-        // Persian folder names.
-        Text shown;
-        for (const char16_t c : unicodeName) (shown += c) += c == u'/' ? u"\u200E" : u"";
-        MsgBox(u"\"\u2066" + shown + u"\u2069\" was not saved as Unicode text: " + FromUtf8(e.what()) + u".",
-               vbExclamation, u"Zarvelin");
+        tellNotSaved(unicodeName, e.what());
     }
 }
+

@@ -119,8 +119,10 @@ public:
 
     // Writes the whole text to the file named `fileName` as Unicode text
     // (UTF-8, logical order, line ends as they are), whole or not at all,
-    // never over the file the text was read from. Errors: those of
-    // SaveUnicodeText (unicode_text_file.h), each with its reason.
+    // never over the file the text was read from. A save longer than half a
+    // second shows its progress over the window with Cancel, which stops it
+    // with error 18 and leaves no file. Errors: those of SaveUnicodeText
+    // (unicode_text_file.h), each with its reason.
     void SaveUnicodeText(const rt::Text& fileName);
     // Runs when the user picks "Save as Unicode text…" in the box's context
     // menu, which offers it only while this is set.

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -281,14 +282,35 @@ TextBox::~TextBox() { viewOf(peer()).offerSaveAsUnicode(nullptr); }
 
 void TextBox::SaveUnicodeText(const rt::Text& fileName)
 {
-    const qt::TextView& view = viewOf(peer());
+    qt::TextView& view = viewOf(peer());
     // The document, not the view: it stays as it is while the file is written.
     const TextDocument doc = view.document();
+    // A save that takes longer than half a second (a large text takes
+    // seconds) shows how far it is, with Cancel; the window takes no input
+    // meanwhile. Until then, a wait cursor.
+    QProgressDialog progress(QStringLiteral("Saving as Unicode text…"), QStringLiteral("Cancel"), 0, 1000,
+                             view.window());
+    progress.setWindowTitle(QStringLiteral("Zarvelin"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
-    rt::SaveUnicodeText(doc.bytes(), fileName, doc.source(), view.cellFont().characterSet());
+        bool waiting = true;
+        void end()
+        {
+            if (std::exchange(waiting, false)) QGuiApplication::restoreOverrideCursor();
+        }
+        ~Restore() { end(); }
+    } cursor;
+    rt::SaveUnicodeText(doc.bytes(), fileName, doc.source(), view.cellFont().characterSet(),
+                        [&](std::uint64_t done, std::uint64_t total) {
+                            progress.setValue(int(done * 1000 / std::max<std::uint64_t>(total, 1)));
+                            if (progress.isVisible()) cursor.end();
+                            return !progress.wasCanceled();
+                        });
 }
 
 void TextBox::SetText(std::u16string_view text) { viewOf(peer()).setText(text); }

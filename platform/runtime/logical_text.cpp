@@ -88,7 +88,8 @@ void LogicalText::appendUtf8(std::string_view piece, Cut cut, std::string& out)
     }
 }
 
-void LogicalText::writeUtf8(std::string_view piece, Cut cut, const std::function<void(std::string_view)>& write)
+void LogicalText::writeUtf8(std::string_view piece, Cut cut, const std::function<void(std::string_view)>& write,
+                            const std::function<void(std::size_t done)>& advanced)
 {
     std::string part;
     part.reserve(kPart + kPart / 2);
@@ -112,6 +113,7 @@ void LogicalText::writeUtf8(std::string_view piece, Cut cut, const std::function
         part.clear();
         appendUtf8(piece.substr(at, end - at), Cut(partCut), part);
         if (!part.empty()) write(part);
+        if (advanced) advanced(end);
         if (end == piece.size()) return;
         at = end;
     }

@@ -64,8 +64,10 @@ public:
     // ends), cut as `cut` says. Throws std::bad_alloc.
     void appendUtf8(std::string_view piece, Cut cut, std::string& out);
     // The same, handed to `write` in parts of about kPart bytes, for a
-    // writer that streams. What `write` throws ends the writing.
-    void writeUtf8(std::string_view piece, Cut cut, const std::function<void(std::string_view)>& write);
+    // writer that streams; after each part `advanced` learns how many bytes
+    // of `piece` are done. What either throws ends the writing.
+    void writeUtf8(std::string_view piece, Cut cut, const std::function<void(std::string_view)>& write,
+                   const std::function<void(std::size_t done)>& advanced = {});
 
 private:
     void appendLine(std::string_view line, Cut cut, std::string& out);

@@ -24,6 +24,10 @@ struct WriteFailed {
     int error;
 };
 
+// The caller stopped the save; as a failure, below every errno.
+struct Stopped {};
+constexpr int kStopped = -2;
+
 // A path in quotes, isolated left to right (U+2066 ... U+2069), a
 // left-to-right mark after each slash: it reads from its root in a message
 // whatever the script of its folders' names (between two Persian names a
@@ -130,7 +134,7 @@ void refuseToReplace(const std::optional<struct stat>& st, const std::optional<F
 }  // namespace
 
 void SaveUnicodeText(std::string_view text, std::u16string_view fileName, const std::optional<FileIdentity>& shown,
-                     CharacterSet set)
+                     CharacterSet set, const std::function<bool(std::uint64_t done, std::uint64_t total)>& going)
 {
     if (fileName.empty() || fileName.find(u'\0') != std::u16string_view::npos) Raise(errBadFileNameOrNumber);
     std::string target = ToAnsi(fileName);
@@ -161,8 +165,14 @@ void SaveUnicodeText(std::string_view text, std::u16string_view fileName, const 
     try {
         if (before) ::fchmod(fd, before->st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID));
         FileSizeSignalIgnored fileSizeSignal;
-        LogicalText(set).writeUtf8(text, Cut::None, [fd](std::string_view part) { writeAll(fd, part); });
+        LogicalText(set).writeUtf8(
+            text, Cut::None, [fd](std::string_view part) { writeAll(fd, part); },
+            [&](std::size_t done) {
+                if (going && !going(done, text.size())) throw Stopped{};
+            });
         if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) throw WriteFailed{errno};
+    } catch (const Stopped&) {
+        failure = kStopped;
     } catch (const WriteFailed& e) {
         failure = e.error;
     } catch (const std::bad_alloc&) {
@@ -186,6 +196,7 @@ void SaveUnicodeText(std::string_view text, std::u16string_view fileName, const 
     }
     if (failure != 0) {
         ::unlink(temporary.c_str());
+        if (failure == kStopped) Raise(errUserInterrupt);
         if (failure == -1) Raise(errPathFileAccess, otherFailure);
         if (failure == EISDIR) Raise(errPathFileAccess, "it is a folder");
         raiseFor(failure, folder);

@@ -9,6 +9,8 @@
 // that was there stays as it was. No existing file is ever opened for
 // writing, and the file the text was read from is never replaced, under any
 // of its names.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -31,8 +33,11 @@ namespace rt {
 // way that does not exist (it may have vanished since the name was chosen);
 // 70 no permission to write in the folder, or a read-only file system;
 // 61 the disk or the user's quota is full, or the file would be larger than
-// the process may write; 7 no memory for the text.
+// the process may write; 7 no memory for the text; 18 when `going` answers
+// false: it is asked after every megabyte or so with the bytes of `text`
+// converted so far and their total, and a save it stops leaves nothing.
 void SaveUnicodeText(std::string_view text, std::u16string_view fileName, const std::optional<FileIdentity>& shown,
-                     CharacterSet set = CharacterSet::IranSystem);
+                     CharacterSet set = CharacterSet::IranSystem,
+                     const std::function<bool(std::uint64_t done, std::uint64_t total)>& going = {});
 
 }  // namespace rt

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
@@ -243,4 +245,47 @@ TEST_F(UnicodeTextFile, AFullDiskLeavesTheOldFileAsItWas)
     EXPECT_NE(report.find("larger than this program may write"), std::string::npos) << report;
     EXPECT_EQ(readAll(target), "the old letter");
     EXPECT_EQ(names(dir_), std::set<std::string>{"letter.txt"}) << "a temporary file was left";
+}
+
+TEST_F(UnicodeTextFile, ALongSaveReportsHowFarItIsAndCanBeStopped)
+{
+    // About 5 MiB of the letter's lines: reported a megabyte or so at a
+    // time, the same file as an unreported save writes.
+    std::string text;
+    while (text.size() < (std::size_t(5) << 20)) text += kVisual + "\r\n";
+    const fs::path plain = dir_ / "plain.txt";
+    ASSERT_EQ(save(text, plain).description, "");
+
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+    const fs::path reported = dir_ / "reported.txt";
+    rt::SaveUnicodeText(text, rt::FromUtf8(reported.string()), std::nullopt, rt::CharacterSet::IranSystem,
+                        [&](std::uint64_t done, std::uint64_t total) {
+                            reports.emplace_back(done, total);
+                            return true;
+                        });
+    EXPECT_EQ(readAll(reported), readAll(plain));
+    ASSERT_GE(reports.size(), 4u);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].second, text.size());
+        if (i > 0) {
+            EXPECT_GT(reports[i].first, reports[i - 1].first);
+        }
+    }
+    EXPECT_EQ(reports.back().first, text.size());
+
+    // Stopped at the second report: error 18, and neither the new file nor
+    // its temporary one; a file that was there stays as it was.
+    const fs::path kept = write("kept.txt", "as it was");
+    const std::set<std::string> before = names(dir_);
+    int asked = 0;
+    try {
+        rt::SaveUnicodeText(text, rt::FromUtf8(kept.string()), std::nullopt, rt::CharacterSet::IranSystem,
+                            [&](std::uint64_t, std::uint64_t) { return ++asked < 2; });
+        ADD_FAILURE() << "a stopped save went on";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), rt::errUserInterrupt);
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(readAll(kept), "as it was");
+    EXPECT_EQ(names(dir_), before);
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -236,4 +237,38 @@ TEST_F(SaveAsUnicode, AFullDiskIsReportedAndLeavesNoFile)
     std::string whole;
     for (std::size_t i = 0; i < text.size() / kLetter.size(); ++i) whole += kUnicode;
     EXPECT_TRUE(readAll(dir_ / "big.txt") == whole) << "the limit lifted, the same text saves whole";
+}
+
+TEST_F(SaveAsUnicode, ALongSaveShowsHowFarItIsAndCancelLeavesNothing)
+{
+    // A letter of dates, amounts and a table, 96 MiB of it, takes over half
+    // a second to convert, even in an optimised build: the progress shows
+    // over the window, and its Cancel stops the save with no file, no
+    // temporary one and no message.
+    const std::string letter = readAll(ZV_FIXTURES_DIR "/sample-letter.txt");
+    ASSERT_FALSE(letter.empty());
+    std::string text;
+    text.reserve((std::size_t(96) << 20) + letter.size());
+    while (text.size() < (std::size_t(96) << 20)) text += letter;
+    const fs::path big = dir_ / "بزرگ.is";
+    std::ofstream(big, std::ios::binary) << text;
+    text = std::string();
+    ASSERT_FALSE(form_.ShowFile(rt::FromUtf8(big.string())).has_value());
+    bool shown = false;
+    int value = -1;
+    testing_support::WhenShown<QProgressDialog>(
+        [&](QProgressDialog& d) {
+            shown = true;
+            value = d.value();
+            EXPECT_EQ(d.labelText(), QStringLiteral("Saving as Unicode text…"));
+            EXPECT_EQ(d.window()->windowModality(), Qt::WindowModal);
+            d.cancel();
+        },
+        60000);
+    EXPECT_EQ(save([](QFileDialog& d) { typeAndAccept(d, QStringLiteral("big.txt")); }), "");
+    EXPECT_TRUE(shown);
+    EXPECT_GE(value, 0);
+    EXPECT_LT(value, 1000) << "shown while the save was under way";
+    EXPECT_EQ(names(), (std::set<std::string>{"نامه.is", "بزرگ.is"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor is gone";
 }

@@ -241,11 +241,11 @@ TEST_F(SaveAsUnicode, AFullDiskIsReportedAndLeavesNoFile)
 
 TEST_F(SaveAsUnicode, ALongSaveShowsHowFarItIsAndCancelLeavesNothing)
 {
-    // A letter of dates, amounts and a table, 96 MiB of it, takes over half
-    // a second to convert, even in an optimised build: the progress shows
-    // over the window, and its Cancel stops the save with no file, no
-    // temporary one and no message.
-    const std::string letter = readAll(ZV_FIXTURES_DIR "/sample-letter.txt");
+    // Prose with dates, amounts, names and brackets, 96 MiB of it, takes
+    // about two seconds to convert in an optimised build, four times the
+    // half second after which the progress shows over the window; its
+    // Cancel stops the save with no file, no temporary one and no message.
+    const std::string letter = readAll(ZV_FIXTURES_DIR "/persian-prose.is");
     ASSERT_FALSE(letter.empty());
     std::string text;
     text.reserve((std::size_t(96) << 20) + letter.size());

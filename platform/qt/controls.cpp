@@ -288,8 +288,8 @@ void TextBox::SaveUnicodeText(const rt::Text& fileName)
     // A save that takes longer than half a second (a large text takes
     // seconds) shows how far it is, with Cancel; the window takes no input
     // meanwhile. Until then, a wait cursor.
-    QProgressDialog progress(QStringLiteral("Saving as Unicode text…"), QStringLiteral("Cancel"), 0, 1000,
-                             view.window());
+    QProgressDialog progress(QCoreApplication::translate("TextBox", "Saving as Unicode text…"),
+                             QCoreApplication::translate("TextBox", "Cancel"), 0, 1000, view.window());
     progress.setWindowTitle(QStringLiteral("Zarvelin"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);

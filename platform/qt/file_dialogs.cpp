@@ -252,7 +252,7 @@ Outcome<FileAnswer> runFileDialog(const FileRequest& request)
     if (!(flags & OFN_HIDEREADONLY)) {
         auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
         if (!grid) return Failure(CDERR_DIALOGFAILURE);
-        readOnlyBox = new QCheckBox(QStringLiteral("Open as &read-only"), dialog.get());
+        readOnlyBox = new QCheckBox(QCoreApplication::translate("FileDialogs", "Open as &read-only"), dialog.get());
         readOnlyBox->setObjectName(QStringLiteral("readOnlyCheckBox"));
         readOnlyBox->setChecked(flags & OFN_READONLY);
         grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, -1);

@@ -138,6 +138,9 @@ FindBar::FindBar(TextView* view) : QWidget(view), view_(view)
     QFont own = QApplication::font();
     own.setResolveMask(QFont::AllPropertiesResolved);
     setFont(own);
+    // Its direction too: the text box lays out its cells left to right,
+    // the bar reads right to left on a Persian desktop.
+    setLayoutDirection(QGuiApplication::layoutDirection());
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 

@@ -54,7 +54,8 @@ bool isUserInput(QEvent::Type type)
 // are the window's own, which stay English, and so do its numbers.
 QString amounts(int64_t done, int64_t total)
 {
-    static const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    static const char* const units[] = {QT_TRANSLATE_NOOP("ReadProgressPanel", "bytes"), "KiB", "MiB", "GiB", "TiB",
+                                        "PiB", "EiB"};
     int unit = 0;
     double scale = 1;
     while (unit + 1 < int(std::size(units)) && double(total) >= scale * 1024) {
@@ -62,10 +63,10 @@ QString amounts(int64_t done, int64_t total)
         ++unit;
     }
     const int decimals = unit == 0 ? 0 : 2;
-    return QStringLiteral("%1 of %2 %3")
+    return QCoreApplication::translate("ReadProgressPanel", "%1 of %2 %3")
         .arg(double(done) / scale, 0, 'f', decimals)
         .arg(double(total) / scale, 0, 'f', decimals)
-        .arg(QLatin1String(units[unit]));
+        .arg(QCoreApplication::translate("ReadProgressPanel", units[unit]));
 }
 
 // The window a read of the application's thread runs for: the active one
@@ -106,11 +107,11 @@ public:
         // Opaque: the bar's repaints stop at the box and leave the text box
         // beneath the dimmed window alone.
         box_->setAutoFillBackground(true);
-        auto* title = new QLabel(QStringLiteral("Reading the file"), box_);
+        auto* title = new QLabel(QCoreApplication::translate("ReadProgressPanel", "Reading the file"), box_);
         bar_ = new QProgressBar(box_);
         bar_->setRange(0, kSteps);
         amount_ = new QLabel(box_);
-        cancel_ = new QPushButton(QStringLiteral("Cancel"), box_);
+        cancel_ = new QPushButton(QCoreApplication::translate("ReadProgressPanel", "Cancel"), box_);
         QObject::connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
 
         auto* rows = new QVBoxLayout(box_);

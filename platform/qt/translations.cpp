@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <string_view>
+
+#include "platform/qt/catalogue.h"
 
 namespace rt::qt {
 
@@ -12,10 +15,16 @@ QtTranslations::QtTranslations(const QLocale& locale)
     loaded_ = translator_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
               QCoreApplication::installTranslator(&translator_);
+    // The catalogue lives in the program for as long as it runs.
+    const std::string_view persian = PersianCatalogue();
+    ownLoaded_ = locale.language() == QLocale::Persian && !persian.empty() &&
+                 own_.load(reinterpret_cast<const uchar*>(persian.data()), int(persian.size())) &&
+                 QCoreApplication::installTranslator(&own_);
 }
 
 QtTranslations::~QtTranslations()
 {
+    if (ownLoaded_) QCoreApplication::removeTranslator(&own_);
     if (loaded_) QCoreApplication::removeTranslator(&translator_);
 }
 

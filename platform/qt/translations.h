@@ -1,7 +1,9 @@
 #pragma once
 // Qt's own translations: the texts of Qt's dialogs (file, colour, font,
 // print and page setup) in the user's language, laid out in the direction
-// that language declares. The program's own texts are not translated.
+// that language declares; and the program's own texts (the text box's menu,
+// the find bar, the progress of a read or a save, what our dialogs add) in
+// Persian, from the catalogue built into the program.
 #include <QLocale>
 #include <QTranslator>
 
@@ -9,9 +11,10 @@ namespace rt::qt {
 
 // Installs Qt's translations for `locale` into the application for as long
 // as this lives, when Qt has them for the locale's languages (it tries
-// them in the order the user gave). A translation declares its direction
-// (QT_LAYOUT_DIRECTION): Persian, Arabic and Hebrew turn the application
-// right to left, and it turns back when the translations go.
+// them in the order the user gave), and ours when its language is Persian.
+// Qt's translation declares its direction (QT_LAYOUT_DIRECTION): Persian,
+// Arabic and Hebrew turn the application right to left, and it turns back
+// when the translations go.
 class QtTranslations {
 public:
     explicit QtTranslations(const QLocale& locale);
@@ -22,8 +25,8 @@ public:
     bool loaded() const { return loaded_; }
 
 private:
-    QTranslator translator_;
-    bool loaded_ = false;
+    QTranslator translator_, own_;
+    bool loaded_ = false, ownLoaded_ = false;
 };
 
 }  // namespace rt::qt

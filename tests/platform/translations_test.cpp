@@ -4,8 +4,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <string>
+#include <string_view>
 
 #include "platform/gui/session.h"
+#include "platform/qt/catalogue.h"
 #include "platform/qt/translations.h"
 
 namespace {
@@ -61,4 +64,32 @@ TEST(QtTranslations, ASessionSpeaksTheUsersLanguage)
     QLocale::setDefault(QLocale::system());
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(qtText("QFileDialog", "Open"), QStringLiteral("Open"));
+}
+
+// The program's own texts, from the catalogue built into it: in Persian on a
+// Persian desktop, in English anywhere else and once the translations go.
+TEST(QtTranslations, TheProgramsOwnTextsInPersian)
+{
+    if (rt::qt::PersianCatalogue().empty()) GTEST_SKIP() << "built without lrelease (qt6-l10n-tools)";
+    struct Case {
+        const char* context;
+        const char* text;
+        const char* persian;
+    } cases[] = {
+        {"rt::qt::TextView", "&Copy", "&کپی"},
+        {"rt::qt::TextView", "Save as &Unicode text…", "ذخیره به صورت متن &یونیکد…"},
+        {"rt::qt::FindBar", "Not found", "پیدا نشد"},
+        {"ReadProgressPanel", "Reading the file", "در حال خواندن پرونده"},
+        {"TextBox", "Saving as Unicode text…", "در حال ذخیره به صورت متن یونیکد…"},
+        {"FileDialogs", "Open as &read-only", "باز کردن &فقط برای خواندن"},
+        {"QFontDialog", "Navy", "سرمه‌ای"},
+    };
+    for (const char* other : {"fa_IR", "de_DE", "C"}) {
+        SCOPED_TRACE(other);
+        const rt::qt::QtTranslations translations{QLocale(QString::fromLatin1(other))};
+        for (const Case& c : cases)
+            EXPECT_EQ(qtText(c.context, c.text).toStdString(), std::string_view(other) == "fa_IR" ? c.persian : c.text)
+                << c.context << " " << c.text;
+    }
+    for (const Case& c : cases) EXPECT_EQ(qtText(c.context, c.text).toStdString(), c.text) << "the catalogue stayed";
 }

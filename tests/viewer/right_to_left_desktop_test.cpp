@@ -1,19 +1,47 @@
 // Form1 on a Persian desktop: Qt's translations installed as the program
-// installs them at start. Qt's dialogs speak Persian and the window lays
-// out right to left, while the window's own texts stay as they are and
-// the text box keeps its cells left to right.
+// installs them at start. Qt's dialogs and the text box's menu and find
+// bar speak Persian and the window lays out right to left, while the
+// window's own texts stay as they are and the text box keeps its cells
+// left to right.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <memory>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "platform/qt/catalogue.h"
 #include "platform/qt/text_view.h"
 #include "platform/qt/translations.h"
 #include "platform/qt/windows.h"
 #include "tests/support/qt/dialog_driver.h"
 #include "viewer/Form1.h"
+
+namespace {
+
+void checkPersianMenuAndFindBar(rt::qt::TextView& box)
+{
+    std::unique_ptr<QMenu> menu(box.createContextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().front()->text().toStdString(), "&کپی");
+    QAction* find = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QString::fromUtf8("&پیدا کردن…")) find = a;
+    ASSERT_NE(find, nullptr);
+    find->trigger();
+    QStringList labels;
+    for (const QLabel* label : box.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QString::fromUtf8("پیدا کردن:"))) << labels.join(u'|').toStdString();
+    const QLabel* label = box.findChildren<QLabel*>().value(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->parentWidget()->layoutDirection(), Qt::RightToLeft) << "the bar reads right to left";
+    EXPECT_GT(label->mapTo(&box, QPoint()).x(), box.width() / 2) << "its label at the right";
+}
+
+}  // namespace
 
 TEST(RightToLeftDesktop, QtSpeaksPersianTheWindowKeepsItsOwnTexts)
 {
@@ -37,6 +65,9 @@ TEST(RightToLeftDesktop, QtSpeaksPersianTheWindowKeepsItsOwnTexts)
     EXPECT_EQ(bar.mapTo(&box, QPoint(bar.width(), 0)).x(), box.width() - box.frameWidth());
     const QRectF first = box.cellRect(rt::LineNumber{0}, 0);
     EXPECT_LT(first.left(), box.viewport()->width() / 4) << "the first cell is not at the left";
+    // The text box's own menu and find bar speak Persian (in a build that
+    // had lrelease for the catalogue).
+    if (!rt::qt::PersianCatalogue().empty()) checkPersianMenuAndFindBar(box);
 
     QString title;
     Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;

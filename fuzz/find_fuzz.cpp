@@ -24,6 +24,7 @@
 #include "platform/runtime/text_layout.h"
 #include "platform/runtime/text_search.h"
 #include "platform/runtime/unicode_conversion.h"
+#include "tests/support/find_oracle.h"
 
 namespace {
 
@@ -46,35 +47,9 @@ rt::iransystem::UnicodeConverter& converter()
 // Every match by the definition alone, in the order of the text.
 std::vector<rt::TextMatch> expectedMatches(const rt::TextDocument& doc, std::u16string_view query)
 {
-    const std::u16string q = rt::FoldForSearch(query);
-    std::vector<std::int32_t> cells;
-    rt::FoldedText f;
     std::vector<rt::TextMatch> all;
-    rt::Line l = doc.line(rt::LineNumber{0});
-    for (;;) {
-        rt::FoldForSearch(converter().toLogical(doc.text(l), cells), f);
-        std::vector<rt::TextMatch> line;
-        for (std::size_t a = 0; !q.empty() && a + q.size() <= f.text.size(); ++a) {
-            if (f.text.compare(a, q.size(), q) != 0) continue;
-            std::int64_t lo = -1, hi = -1;
-            for (std::uint32_t k = f.from[a]; k < f.to[a + q.size() - 1]; ++k) {
-                if (cells[k] < 0) continue;
-                lo = lo < 0 ? cells[k] : std::min<std::int64_t>(lo, cells[k]);
-                hi = std::max<std::int64_t>(hi, cells[k]);
-            }
-            const rt::TextMatch m{rt::ByteOffset{l.begin.value + std::uint64_t(lo)},
-                                  rt::ByteOffset{l.begin.value + std::uint64_t(hi) + 1}};
-            if (std::find(line.begin(), line.end(), m) == line.end()) line.push_back(m);
-        }
-        const bool rtl = rt::LineDirection(doc, l) == rt::Direction::RightToLeft;
-        std::sort(line.begin(), line.end(), [rtl](const rt::TextMatch& x, const rt::TextMatch& y) {
-            return rtl ? std::pair(y.end, y.begin) < std::pair(x.end, x.begin)
-                       : std::pair(x.begin, x.end) < std::pair(y.begin, y.end);
-        });
-        all.insert(all.end(), line.begin(), line.end());
-        if (l.number.value + 1 == doc.lineCount()) break;
-        l = doc.nextLine(l);
-    }
+    for (const testing_support::ExpectedMatch& e : testing_support::ExpectedMatches(doc, query, converter()))
+        all.push_back(e.match);
     return all;
 }
 

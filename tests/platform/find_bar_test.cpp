@@ -21,6 +21,7 @@
 #include "platform/runtime/text_search.h"
 #include "platform/runtime/unicode_conversion.h"
 #include "tests/support/qt/wait.h"
+#include "tests/support/qt/keys.h"
 
 using rt::ByteOffset;
 using rt::LineNumber;
@@ -29,21 +30,14 @@ using rt::TextMatch;
 using rt::qt::FindBar;
 using rt::qt::TextView;
 using testing_support::WaitFor;
+using testing_support::PressKey;
 
 namespace {
-
-void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, k, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-    QApplication::sendEvent(w, &release);
-}
 
 // Typed a character at a time, as a keyboard does.
 void type(QWidget* w, std::u16string_view text)
 {
-    for (char16_t c : text) key(w, 0, Qt::NoModifier, QString(QChar(c)));
+    for (char16_t c : text) PressKey(w, 0, Qt::NoModifier, QString(QChar(c)));
 }
 
 // Bounded: false when `done` did not come true in time.
@@ -88,8 +82,8 @@ TEST(FindBar, OpensFromCtrlFSlashOrTheMenuAndEscClosesIt)
         const char* name;
         std::function<void(TextView&)> open;
     } cases[] = {
-        {"Ctrl+F", [](TextView& v) { key(&v, Qt::Key_F, Qt::ControlModifier); }},
-        {"/", [](TextView& v) { key(&v, Qt::Key_Slash, Qt::NoModifier, "/"); }},
+        {"Ctrl+F", [](TextView& v) { PressKey(&v, Qt::Key_F, Qt::ControlModifier); }},
+        {"/", [](TextView& v) { PressKey(&v, Qt::Key_Slash, Qt::NoModifier, "/"); }},
         {"the context menu", [](TextView& v) {
              std::unique_ptr<QMenu> menu(v.createContextMenu());
              for (QAction* a : menu->actions())
@@ -112,7 +106,7 @@ TEST(FindBar, OpensFromCtrlFSlashOrTheMenuAndEscClosesIt)
         EXPECT_LT(bar->geometry().bottom(), s.view.horizontalScrollBar()->mapTo(&s.view, QPoint(0, 0)).y());
         EXPECT_EQ(v.height() + bar->height(), fullHeight);
 
-        key(bar->field(), Qt::Key_Escape);
+        PressKey(bar->field(), Qt::Key_Escape);
         EXPECT_FALSE(bar->isVisible());
         EXPECT_TRUE(s.view.hasFocus());
         EXPECT_EQ(s.view.viewport()->height(), fullHeight);
@@ -125,7 +119,7 @@ TEST(FindBar, TypingSelectsTheMatchAndScrollsItIntoView)
     lines[300] = u"در سال ۱۴۰۲ ایران و ایرانیان";
     Shown s(visual(lines));
     ASSERT_EQ(s.view.firstVisibleLine().value, 0u);
-    key(&s.view, Qt::Key_F, Qt::ControlModifier);
+    PressKey(&s.view, Qt::Key_F, Qt::ControlModifier);
     type(s.bar()->field(), u"ایران");
     ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     EXPECT_EQ(s.selectedLine(), 300u);
@@ -151,7 +145,7 @@ TEST(FindBar, TypingSelectsTheMatchAndScrollsItIntoView)
 TEST(FindBar, TypingGoesOnFromWhereTheUserPutTheCaret)
 {
     Shown s(visual({u"ایران", u"کتاب", u"دفتر", u"کتاب", u"دفتر", u"ایران"}));
-    key(&s.view, Qt::Key_F, Qt::ControlModifier);
+    PressKey(&s.view, Qt::Key_F, Qt::ControlModifier);
     type(s.bar()->field(), u"ایر");
     ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     EXPECT_EQ(s.selectedLine(), 0u);
@@ -170,7 +164,7 @@ TEST(FindBar, NextPreviousAndWrapAroundAreSaid)
     Shown s(visual({u"ایران و ایران", u"کتاب و دفتر", u"ایران است"}));
     const rt::TextDocument& doc = s.view.document();
     const std::uint64_t l0 = doc.line(LineNumber{0}).end.value;
-    key(&s.view, Qt::Key_F, Qt::ControlModifier);
+    PressKey(&s.view, Qt::Key_F, Qt::ControlModifier);
     type(s.bar()->field(), u"ایران");
     ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     ASSERT_EQ(s.view.selectionEnd().value, l0) << "the first match is the one a reader meets first";
@@ -186,11 +180,11 @@ TEST(FindBar, NextPreviousAndWrapAroundAreSaid)
         Where expected;
         const char* status;
     } steps[] = {
-        {"Enter", [&] { key(s.bar()->field(), Qt::Key_Return); }, Where::FirstLeft, ""},
-        {"F3 in the bar", [&] { key(s.bar()->field(), Qt::Key_F3); }, Where::Last, ""},
-        {"F3 in the text", [&] { key(&s.view, Qt::Key_F3); }, Where::FirstRight, FindBar::kWrappedToStart},
-        {"Shift+F3", [&] { key(&s.view, Qt::Key_F3, Qt::ShiftModifier); }, Where::Last, FindBar::kWrappedToEnd},
-        {"Shift+Enter", [&] { key(s.bar()->field(), Qt::Key_Return, Qt::ShiftModifier); }, Where::FirstLeft, ""},
+        {"Enter", [&] { PressKey(s.bar()->field(), Qt::Key_Return); }, Where::FirstLeft, ""},
+        {"F3 in the bar", [&] { PressKey(s.bar()->field(), Qt::Key_F3); }, Where::Last, ""},
+        {"F3 in the text", [&] { PressKey(&s.view, Qt::Key_F3); }, Where::FirstRight, FindBar::kWrappedToStart},
+        {"Shift+F3", [&] { PressKey(&s.view, Qt::Key_F3, Qt::ShiftModifier); }, Where::Last, FindBar::kWrappedToEnd},
+        {"Shift+Enter", [&] { PressKey(s.bar()->field(), Qt::Key_Return, Qt::ShiftModifier); }, Where::FirstLeft, ""},
         {"the Next button", [&] { s.bar()->findNext(SearchDirection::Forward); }, Where::Last, ""},
     };
     for (const Step& step : steps) {
@@ -208,7 +202,7 @@ TEST(FindBar, NothingFoundIsSaidAndTheSelectionStays)
 {
     Shown s(visual({u"ایران کشور ما است", u"Hello World"}));
     s.view.setSelection(ByteOffset{2}, ByteOffset{5});
-    key(&s.view, Qt::Key_F, Qt::ControlModifier);
+    PressKey(&s.view, Qt::Key_F, Qt::ControlModifier);
     const QColor normal = s.bar()->field()->palette().color(QPalette::Base);
     type(s.bar()->field(), u"نیست");
     ASSERT_TRUE(WaitFor([&] { return s.idle() && !s.bar()->status().isEmpty(); }, kSearchMs));
@@ -241,7 +235,7 @@ double markedShare(const QImage& image, QRectF area)
 TEST(FindBar, EveryMatchInViewIsMarked)
 {
     Shown s(visual({u"فروش کالا در تهران", u"فروش کالا در شیراز", u"خدمات پس از فروش", u"جمع کل"}));
-    key(&s.view, Qt::Key_F, Qt::ControlModifier);
+    PressKey(&s.view, Qt::Key_F, Qt::ControlModifier);
     type(s.bar()->field(), u"فروش");
     ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     QApplication::processEvents();
@@ -270,7 +264,7 @@ TEST(FindBar, EveryMatchInViewIsMarked)
     }
     EXPECT_EQ(marked, 2);
 
-    key(s.bar()->field(), Qt::Key_Escape);
+    PressKey(s.bar()->field(), Qt::Key_Escape);
     QApplication::processEvents();
     const QImage closed = s.view.viewport()->grab().toImage();
     EXPECT_EQ(markedShare(closed, QRectF(closed.rect())), 0) << "no marks once the bar is closed";
@@ -290,7 +284,7 @@ TEST(FindBar, ALongSearchShowsProgressKeepsTheWindowAnsweringAndCancels)
 {
     Shown s(slowText());
     const ByteOffset caret = s.view.caret();
-    key(&s.view, Qt::Key_F, Qt::ControlModifier);
+    PressKey(&s.view, Qt::Key_F, Qt::ControlModifier);
     bool answered = false;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { answered = answered || s.bar()->searching(); });
@@ -313,7 +307,7 @@ TEST(FindBar, ALongSearchShowsProgressKeepsTheWindowAnsweringAndCancels)
 TEST(FindBar, ANewTextCancelsTheSearchOfTheOldOne)
 {
     Shown s(slowText());
-    key(&s.view, Qt::Key_F, Qt::ControlModifier);
+    PressKey(&s.view, Qt::Key_F, Qt::ControlModifier);
     type(s.bar()->field(), u"ب ۱");
     ASSERT_TRUE(s.bar()->searching());
     s.view.setBytes(visual({u"ب ۱ در متن تازه"}));
@@ -321,7 +315,7 @@ TEST(FindBar, ANewTextCancelsTheSearchOfTheOldOne)
     EXPECT_EQ(s.bar()->status(), QString());
     // The old search's answer, when it comes, changes nothing; the next
     // search is over the new text.
-    key(s.bar()->field(), Qt::Key_Return);
+    PressKey(s.bar()->field(), Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return s.idle() && s.view.selectionStart() != s.view.selectionEnd(); }, kSearchMs));
     EXPECT_EQ(s.selectedText(), u"ب 1");
 }

@@ -20,11 +20,13 @@
 #include "platform/qt/iran_system_font.h"
 #include "platform/qt/text_view.h"
 #include "tests/platform/text_render.h"
+#include "tests/support/qt/keys.h"
 
 using rt::ByteOffset;
 using rt::LineNumber;
 using rt::Placement;
 using rt::qt::TextView;
+using testing_support::PressKey;
 
 namespace {
 
@@ -85,14 +87,6 @@ QAction* readingAction(QMenu& menu)
     for (QAction* a : menu.actions())
         if (a->isCheckable()) return a;
     return nullptr;
-}
-
-void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, k, mods);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, mods);
-    QApplication::sendEvent(w, &release);
 }
 
 }  // namespace
@@ -170,7 +164,7 @@ TEST(TextViewReading, TheFirstKeyMovesFromWhereTheViewOpened)
     const int bar = view.horizontalScrollBar()->value();
     // From the right end of the first line, one step right is the start of
     // the second: still in view, nothing scrolls.
-    key(&view, Qt::Key_Right);
+    PressKey(&view, Qt::Key_Right);
     EXPECT_EQ(view.caret(), ByteOffset{lines[0].size() + 2});
     EXPECT_EQ(view.horizontalScrollBar()->value(), bar);
     // (The lines the caret is not on, so that a caret drawn counts not.)
@@ -395,7 +389,7 @@ TEST(TextViewReading, HomeAndEndGoToTheReadingEndsCaretKeysStayVisual)
         view.setPlacement(s.placement);
         if (s.key == Qt::Key_Home && s.mods == Qt::NoModifier)
             view.setSelection(ByteOffset{begin7 + 3}, ByteOffset{begin7 + 3});
-        key(&view, s.key, s.mods);
+        PressKey(&view, s.key, s.mods);
         EXPECT_EQ(view.selection().anchor(), ByteOffset{s.anchor});
         EXPECT_EQ(view.caret(), ByteOffset{s.caret});
     }

@@ -24,11 +24,13 @@
 #include "platform/runtime/error.h"
 #include "tests/platform/text_render.h"
 #include "tests/support/expect_runtime_error.h"
+#include "tests/support/qt/keys.h"
 
 using namespace std::string_literals;
 using rt::ByteOffset;
 using rt::LineNumber;
 using rt::qt::TextView;
+using testing_support::PressKey;
 
 TEST(TextView, SystemTextIsHeldOneBytePerCharacter)
 {
@@ -84,14 +86,6 @@ TEST(TextView, TextTooLargeToHoldFailsAndKeepsThePreviousText)
 
 namespace {
 
-void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, k, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-    QApplication::sendEvent(w, &release);
-}
-
 void mouse(TextView& view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
            Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -142,12 +136,12 @@ TEST(TextView, SelectionAcrossLinesIsCopiedAsBytesAndAsLogicalText)
     EXPECT_EQ(view.selectedBytes(), "b\xF9\xF5\r\ncd\t");
 
     QGuiApplication::clipboard()->clear();
-    key(&view, Qt::Key_A, Qt::ControlModifier);
+    PressKey(&view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(view.selectedBytes(), kThreeLines);
-    key(&view, Qt::Key_C, Qt::ControlModifier);
+    PressKey(&view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboardBytes(), kThreeLines);
     QGuiApplication::clipboard()->clear();
-    key(&view, Qt::Key_Insert, Qt::ControlModifier);
+    PressKey(&view, Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(clipboardBytes(), kThreeLines);
 }
 
@@ -174,7 +168,7 @@ TEST(TextView, MouseAndShiftKeysSelect)
          [&] {
              mouse(view, QEvent::MouseButtonPress, leftOf(view, 1, 7), Qt::LeftButton);
              mouse(view, QEvent::MouseButtonRelease, leftOf(view, 1, 7), Qt::NoButton);
-             key(&view, Qt::Key_Right, Qt::ShiftModifier);
+             PressKey(&view, Qt::Key_Right, Qt::ShiftModifier);
          },
          "X"},
         {"shift-click extends",
@@ -188,22 +182,22 @@ TEST(TextView, MouseAndShiftKeysSelect)
              // Not ctrl+home: line 0 holds Persian letters, so its reading
              // starts at its right end.
              view.setSelection(ByteOffset{0}, ByteOffset{0});
-             key(&view, Qt::Key_Right, Qt::ShiftModifier);
-             key(&view, Qt::Key_Right, Qt::ShiftModifier);
-             key(&view, Qt::Key_Down, Qt::ShiftModifier);
+             PressKey(&view, Qt::Key_Right, Qt::ShiftModifier);
+             PressKey(&view, Qt::Key_Right, Qt::ShiftModifier);
+             PressKey(&view, Qt::Key_Down, Qt::ShiftModifier);
          },
          "ab\xF9\xF5\r\ncd"},
-        {"shift+end", [&] { key(&view, Qt::Key_End, Qt::ShiftModifier); }, "ab\xF9\xF5\r\ncd\tX"},
-        {"ctrl+shift+end", [&] { key(&view, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier); }, kThreeLines},
-        {"shift+home", [&] { key(&view, Qt::Key_Home, Qt::ShiftModifier); }, "ab\xF9\xF5\r\ncd\tX\n"},
+        {"shift+end", [&] { PressKey(&view, Qt::Key_End, Qt::ShiftModifier); }, "ab\xF9\xF5\r\ncd\tX"},
+        {"ctrl+shift+end", [&] { PressKey(&view, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier); }, kThreeLines},
+        {"shift+home", [&] { PressKey(&view, Qt::Key_Home, Qt::ShiftModifier); }, "ab\xF9\xF5\r\ncd\tX\n"},
         {"shift+left over a CR LF is one step",
          [&] {
-             key(&view, Qt::Key_Down);
-             key(&view, Qt::Key_Home);
-             key(&view, Qt::Key_Left, Qt::ShiftModifier);
+             PressKey(&view, Qt::Key_Down);
+             PressKey(&view, Qt::Key_Home);
+             PressKey(&view, Qt::Key_Left, Qt::ShiftModifier);
          },
          "\n"},
-        {"a move without shift drops the selection", [&] { key(&view, Qt::Key_Left); }, ""},
+        {"a move without shift drops the selection", [&] { PressKey(&view, Qt::Key_Left); }, ""},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -271,7 +265,7 @@ TEST(TextView, NoKeyPasteOrInputChangesTheText)
     };
     for (const Key& k : keys) {
         SCOPED_TRACE(k.name);
-        key(&view, k.key, k.mods, QString::fromLatin1(k.text));
+        PressKey(&view, k.key, k.mods, QString::fromLatin1(k.text));
         EXPECT_EQ(view.document().bytes(), kThreeLines);
         EXPECT_EQ(view.length(), kThreeLines.size());
     }
@@ -337,7 +331,7 @@ TEST(TextView, KeysBarsAndWheelScroll)
         std::uint64_t top;
         bool scrolledRight;
     } steps[] = {
-        {"page down", [&] { key(&view, Qt::Key_PageDown); }, rows, false},
+        {"page down", [&] { PressKey(&view, Qt::Key_PageDown); }, rows, false},
         {"the bar", [&] { view.verticalScrollBar()->setValue(500); }, 500, false},
         {"the wheel, three lines a notch",
          [&] {
@@ -346,9 +340,9 @@ TEST(TextView, KeysBarsAndWheelScroll)
              QApplication::sendEvent(view.viewport(), &wheel);
          },
          503, false},
-        {"ctrl+end: the end of the wide last line", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); },
+        {"ctrl+end: the end of the wide last line", [&] { PressKey(&view, Qt::Key_End, Qt::ControlModifier); },
          1001 - rows, true},
-        {"ctrl+home", [&] { key(&view, Qt::Key_Home, Qt::ControlModifier); }, 0, false},
+        {"ctrl+home", [&] { PressKey(&view, Qt::Key_Home, Qt::ControlModifier); }, 0, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -357,7 +351,7 @@ TEST(TextView, KeysBarsAndWheelScroll)
         EXPECT_EQ(view.firstVisibleColumn() > 0, s.scrolledRight);
     }
     // At the end, the caret's cell is in view.
-    key(&view, Qt::Key_End, Qt::ControlModifier);
+    PressKey(&view, Qt::Key_End, Qt::ControlModifier);
     const QRectF caret = view.cellRect(LineNumber{1000}, 500);
     EXPECT_TRUE(view.viewport()->rect().contains(caret.topLeft().toPoint())) << caret.x() << "," << caret.y();
 }
@@ -374,7 +368,7 @@ TEST(TextView, TheEndOfAVeryLongLineIsPaintedWhereItLies)
     view.setBytes(std::string(line));
     view.resize(400, 120);
     view.show();
-    key(&view, Qt::Key_End, Qt::ControlModifier);
+    PressKey(&view, Qt::Key_End, Qt::ControlModifier);
     const rt::TextDocument& doc = view.document();
     const rt::Line l = doc.line(LineNumber{0});
     const rt::Cells last = doc.columnOf(l, ByteOffset{line.size() - 1});
@@ -467,17 +461,17 @@ TEST(TextView, ScrollingRepaintsTheTextAndOnlyTheScrollBarsThatMove)
     } steps[] = {
         // Off the top: the bar's up arrow may be drawn otherwise.
         {"a line down from the top", [&] { view.verticalScrollBar()->setValue(1); }, true, false},
-        {"page down", [&] { key(&view, Qt::Key_PageDown); }, false, false},
-        {"a line down", [&] { key(&view, Qt::Key_Down); }, false, false},
+        {"page down", [&] { PressKey(&view, Qt::Key_PageDown); }, false, false},
+        {"a line down", [&] { PressKey(&view, Qt::Key_Down); }, false, false},
         {"the vertical bar by a step", [&] { view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + 1); },
          false, false},
         {"a cell right", [&] { view.horizontalScrollBar()->setValue(1); }, false, true},
         // To the empty last line: back to the first cell, too.
-        {"ctrl+end", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); }, true, true},
+        {"ctrl+end", [&] { PressKey(&view, Qt::Key_End, Qt::ControlModifier); }, true, true},
         {"a line up from the end", [&] { view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() - 1); },
          true, false},
-        {"page up", [&] { key(&view, Qt::Key_PageUp); }, false, false},
-        {"ctrl+home", [&] { key(&view, Qt::Key_Home, Qt::ControlModifier); }, true, false},
+        {"page up", [&] { PressKey(&view, Qt::Key_PageUp); }, false, false},
+        {"ctrl+home", [&] { PressKey(&view, Qt::Key_Home, Qt::ControlModifier); }, true, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -508,7 +502,7 @@ TEST(TextView, ScrollBarsLookAsTheStyleDrawsThem)
     } steps[] = {
         {"at the start", [] {}},
         {"moved along", [&] { view.verticalScrollBar()->setValue(2000); view.horizontalScrollBar()->setValue(100); }},
-        {"at the end", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); }},
+        {"at the end", [&] { PressKey(&view, Qt::Key_End, Qt::ControlModifier); }},
         {"disabled", [&] { view.setEnabled(false); }},
         {"enabled again", [&] { view.setEnabled(true); }},
         {"resized", [&] { view.resize(250, 420); }},
@@ -569,16 +563,16 @@ TEST(TextView, WhatIsShownAfterEveryStepIsWhatAWholePaintShows)
         const char* name;
         std::function<void()> act;
     } steps[] = {
-        {"page down", [&] { key(&view, Qt::Key_PageDown); }},
-        {"a line down", [&] { key(&view, Qt::Key_Down); }},
-        {"selecting down", [&] { key(&view, Qt::Key_Down, Qt::ShiftModifier); }},
-        {"selecting a page", [&] { key(&view, Qt::Key_PageDown, Qt::ShiftModifier); }},
-        {"the selection given up", [&] { key(&view, Qt::Key_Left); }},
+        {"page down", [&] { PressKey(&view, Qt::Key_PageDown); }},
+        {"a line down", [&] { PressKey(&view, Qt::Key_Down); }},
+        {"selecting down", [&] { PressKey(&view, Qt::Key_Down, Qt::ShiftModifier); }},
+        {"selecting a page", [&] { PressKey(&view, Qt::Key_PageDown, Qt::ShiftModifier); }},
+        {"the selection given up", [&] { PressKey(&view, Qt::Key_Left); }},
         {"scrolled right", [&] { view.horizontalScrollBar()->setValue(7); }},
         {"the bar far down", [&] { view.verticalScrollBar()->setValue(2000); }},
         {"scrolled back left", [&] { view.horizontalScrollBar()->setValue(0); }},
-        {"ctrl+end", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); }},
-        {"ctrl+home", [&] { key(&view, Qt::Key_Home, Qt::ControlModifier); }},
+        {"ctrl+end", [&] { PressKey(&view, Qt::Key_End, Qt::ControlModifier); }},
+        {"ctrl+home", [&] { PressKey(&view, Qt::Key_Home, Qt::ControlModifier); }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -604,7 +598,7 @@ TEST(TextView, AScreenOfShortLinesRepaintsWhereItsTextIs)
     view.show();
     ASSERT_TRUE(settle(viewport, {}));
     viewport.take();
-    key(&view, Qt::Key_PageDown);
+    PressKey(&view, Qt::Key_PageDown);
     ASSERT_TRUE(settle(viewport, {}));
     // Lines of 7 cells now, 6 before, and room for what overhangs a cell.
     const QRect painted = viewport.region().boundingRect();
@@ -636,7 +630,7 @@ TEST(TextView, ALineWiderThanAnIntOfPixelsScrollsAndSelects)
         std::function<void()> act;
         bool selected;
     } steps[] = {
-        {"ctrl+end", [&] { key(&view, Qt::Key_End, Qt::ControlModifier); }, false},
+        {"ctrl+end", [&] { PressKey(&view, Qt::Key_End, Qt::ControlModifier); }, false},
         {"select all", [&] { view.selectAll(); }, true},
     };
     for (const Step& s : steps) {

@@ -12,19 +12,13 @@
 #include "platform/qt/iran_system_font.h"
 #include "platform/qt/text_view.h"
 #include "tests/platform/text_render.h"
+#include "tests/support/qt/keys.h"
 
 using rt::LineNumber;
 using rt::qt::TextView;
+using testing_support::PressKey;
 
 namespace {
-
-void key(QWidget* w, int k, Qt::KeyboardModifiers mods, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, k, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-    QApplication::sendEvent(w, &release);
-}
 
 void wheel(QWidget* w, int delta, Qt::KeyboardModifiers mods)
 {
@@ -85,7 +79,7 @@ TEST(TextViewZoom, EveryStepDrawsSharpGlyphsAndFramesThatMeet)
     view.show();
     ASSERT_DOUBLE_EQ(view.shownPointSize(), 10.5);
     // Down to the smallest: further presses stay there.
-    for (int i = 0; i < int(TextView::kZoomSizes.size()) + 2; ++i) key(&view, Qt::Key_Minus, Qt::ControlModifier);
+    for (int i = 0; i < int(TextView::kZoomSizes.size()) + 2; ++i) PressKey(&view, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(view.shownPointSize(), TextView::kZoomSizes.front());
 
     int lastHeight = 0;
@@ -107,11 +101,11 @@ TEST(TextViewZoom, EveryStepDrawsSharpGlyphsAndFramesThatMeet)
         EXPECT_TRUE(testing_support::HasInk(image, view.cellRect(LineNumber{0}, 5)));
 
         // Ctrl with plus, and with = (plus without Shift), in turn.
-        if (step % 2 == 0) key(&view, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("+"));
-        else key(&view, Qt::Key_Equal, Qt::ControlModifier, QStringLiteral("="));
+        if (step % 2 == 0) PressKey(&view, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("+"));
+        else PressKey(&view, Qt::Key_Equal, Qt::ControlModifier, QStringLiteral("="));
     }
     EXPECT_DOUBLE_EQ(view.shownPointSize(), TextView::kZoomSizes.back()) << "the largest stays";
-    key(&view, Qt::Key_0, Qt::ControlModifier);
+    PressKey(&view, Qt::Key_0, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(view.shownPointSize(), 10.5);
     // What is shown is zoomed, not the control's font.
     EXPECT_DOUBLE_EQ(view.font().pointSizeF(), 10.5);
@@ -151,7 +145,7 @@ TEST(TextViewZoom, CtrlWheelZoomsAndNoLongerScrolls)
     // The size stays with the next text.
     view.setBytes(std::string("another text"));
     EXPECT_DOUBLE_EQ(view.shownPointSize(), 10);
-    key(&view, Qt::Key_0, Qt::ControlModifier);
+    PressKey(&view, Qt::Key_0, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(view.shownPointSize(), 10.5);
 }
 
@@ -175,6 +169,6 @@ TEST(TextViewZoom, APersianTextStaysAtTheRightEdgeAsItGrows)
             EXPECT_TRUE(testing_support::HasInk(image, QRectF(margin - cell, row.top(), cell, row.height())));
             EXPECT_FALSE(testing_support::HasInk(image, QRectF(margin + 2, row.top(), 10, row.height())));
         }
-        key(&view, Qt::Key_Plus, Qt::ControlModifier);
+        PressKey(&view, Qt::Key_Plus, Qt::ControlModifier);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/runtime/text_search.h"
 #include "platform/runtime/unicode_conversion.h"
 #include "tests/runtime/layout_oracle.h"
+#include "tests/support/find_oracle.h"
 
 using namespace std::literals;
 using rt::ByteOffset;
@@ -29,6 +30,8 @@ using rt::TextSearch;
 using rt::iransystem::ToLogical;
 using rt::iransystem::ToVisual;
 using rt::iransystem::UnicodeConverter;
+using testing_support::ExpectedMatch;
+using testing_support::ExpectedMatches;
 using testing_support::Text;
 
 namespace {
@@ -370,53 +373,13 @@ std::u16string randomQuery(std::mt19937& rng, std::string_view line)
     return q;
 }
 
-struct Expected {
-    std::uint64_t line;
-    TextMatch match;
-};
-
-// Every match by the definition alone: the whole line converted, folded
-// and searched, nothing looked over first.
-std::vector<Expected> expectedMatches(const TextDocument& doc, std::u16string_view query)
-{
-    const std::u16string q = FoldForSearch(query);
-    UnicodeConverter converter;
-    std::vector<std::int32_t> cells;
-    FoldedText f;
-    std::vector<Expected> all;
-    Line l = doc.line(LineNumber{0});
-    for (;;) {
-        FoldForSearch(converter.toLogical(doc.text(l), cells), f);
-        std::vector<TextMatch> line;
-        for (std::size_t a = 0; !q.empty() && a + q.size() <= f.text.size(); ++a) {
-            if (f.text.compare(a, q.size(), q) != 0) continue;
-            std::int64_t lo = -1, hi = -1;
-            for (std::uint32_t k = f.from[a]; k < f.to[a + q.size() - 1]; ++k) {
-                if (cells[k] < 0) continue;
-                lo = lo < 0 ? cells[k] : std::min<std::int64_t>(lo, cells[k]);
-                hi = std::max<std::int64_t>(hi, cells[k]);
-            }
-            const TextMatch m{ByteOffset{l.begin.value + std::uint64_t(lo)}, ByteOffset{l.begin.value + std::uint64_t(hi) + 1}};
-            if (std::find(line.begin(), line.end(), m) == line.end()) line.push_back(m);
-        }
-        const bool rtl = rt::LineDirection(doc, l) == rt::Direction::RightToLeft;
-        std::sort(line.begin(), line.end(), [rtl](const TextMatch& x, const TextMatch& y) {
-            return rtl ? std::pair(y.end, y.begin) < std::pair(x.end, x.begin)
-                       : std::pair(x.begin, x.end) < std::pair(y.begin, y.end);
-        });
-        for (const TextMatch& m : line) all.push_back({l.number.value, m});
-        if (l.number.value + 1 == doc.lineCount()) break;
-        l = doc.nextLine(l);
-    }
-    return all;
-}
-
 class FindOracle : public ::testing::TestWithParam<ScanPath> {};
 
 TEST_P(FindOracle, MatchesAreExactlyTheStretchesThatFoldToTheQuery)
 {
     if (!rt::HasScanPath(GetParam())) GTEST_SKIP() << "this processor lacks the path";
     std::mt19937 rng(20260101);
+    UnicodeConverter converter;
     for (int round = 0; round < 12; ++round) {
         std::vector<std::string> lines;
         for (int i = 0; i < 60; ++i) lines.push_back(randomLine(rng));
@@ -424,11 +387,11 @@ TEST_P(FindOracle, MatchesAreExactlyTheStretchesThatFoldToTheQuery)
         for (int k = 0; k < 25; ++k) {
             const std::u16string query = randomQuery(rng, lines[rng() % lines.size()]);
             SCOPED_TRACE("round " + std::to_string(round) + " query " + Text(query));
-            const std::vector<Expected> expected = expectedMatches(doc, query);
+            const std::vector<ExpectedMatch> expected = ExpectedMatches(doc, query, converter);
             TextSearch search(query, GetParam());
 
             // Line by line.
-            std::vector<Expected> got;
+            std::vector<ExpectedMatch> got;
             std::vector<TextMatch> ms;
             for (std::uint64_t n = 0; n < doc.lineCount(); ++n) {
                 const Line l = doc.line(LineNumber{n});

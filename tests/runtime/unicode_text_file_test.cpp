@@ -19,6 +19,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/unicode_text_file.h"
+#include "tests/support/temporary_folder.h"
 
 namespace fs = std::filesystem;
 using namespace std::literals;
@@ -70,21 +71,8 @@ Outcome save(const std::string& text, const fs::path& path, const std::optional<
     return {};
 }
 
-class UnicodeTextFile : public ::testing::Test {
+class UnicodeTextFile : public testing_support::TemporaryFolder {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zv-save-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, ignored);
-        fs::remove_all(dir_, ignored);
-    }
-
     fs::path write(const std::string& name, const std::string& bytes)
     {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -97,8 +85,6 @@ protected:
         for (const auto& e : fs::directory_iterator(folder)) found.insert(e.path().filename().string());
         return found;
     }
-
-    fs::path dir_;
 };
 
 }  // namespace

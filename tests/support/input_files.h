@@ -1,32 +1,22 @@
 #pragma once
 // A throw-away folder for tests that read files through the runtime's file
 // input; every file number is closed and the folder removed after each test.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 #include "platform/runtime/file_input.h"
 #include "platform/runtime/text.h"
+#include "tests/support/temporary_folder.h"
 
 namespace testing_support {
 
-class InputFiles : public ::testing::Test {
+class InputFiles : public TemporaryFolder {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zv-input-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
     void TearDown() override
     {
         for (int32_t n = 1; n <= rt::kMaxFileNumber; ++n) rt::Close(n);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        TemporaryFolder::TearDown();
     }
 
     rt::Text write(const std::string& name, const std::string& bytes)
@@ -35,8 +25,6 @@ protected:
         return path(name);
     }
     rt::Text path(const std::string& name) const { return rt::FromUtf8((dir_ / name).string()); }
-
-    std::filesystem::path dir_;
 };
 
 }  // namespace testing_support

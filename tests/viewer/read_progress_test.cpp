@@ -34,6 +34,7 @@
 #include "tests/support/dialog_library_double.h"
 #include "tests/support/qt/drop.h"
 #include "tests/support/read_progress_double.h"
+#include "tests/support/temporary_folder.h"
 #include "viewer/Form1.h"
 #include "viewer/start.h"
 
@@ -133,20 +134,8 @@ protected:
     }
 };
 
-class ReadProgressTest : public ::testing::Test {
+class ReadProgressTest : public testing_support::TemporaryFolder {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zv-read-progress-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     std::string write(const std::string& name, const std::string& bytes)
     {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -191,7 +180,6 @@ protected:
     }
 
     DialogLibraryDouble dialogs_;
-    fs::path dir_;
 };
 
 }  // namespace

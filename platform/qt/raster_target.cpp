@@ -3,7 +3,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

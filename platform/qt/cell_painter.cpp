@@ -536,14 +536,19 @@ void paintTiles(QPainter& p, const TextScene& s, TileAtlas& atlas, const RasterT
 
 QRegion InkedRegion(const TextScene& s)
 {
-    QRegion inked;
     const TextLayout& at = s.layout;
-    if (at.scroll.top >= s.doc.lineCount()) return inked;
+    if (at.scroll.top >= s.doc.lineCount()) return QRegion();
     // A final yeh or reh reaches a cell to the left, italic leans by up to
     // a line's height, antialiasing and box drawing by a pixel.
     const qreal reach = 2 * at.cellWidth + s.font.lean() * at.lineHeight + 2;
-    const QRect view(0, 0, at.width, at.height);
     const LineNumber caretLine = s.caret ? s.doc.lineAt(*s.caret).number : LineNumber{~std::uint64_t(0)};
+    // Each row's reach across, or nothing where it draws nothing.
+    struct Across {
+        qreal y, left, right;
+        bool any;
+    };
+    std::vector<Across> rows;
+    rows.reserve(std::size_t(std::min<std::uint64_t>(at.rowsInView(), 4096)));
     Line l = s.doc.line(LineNumber{at.scroll.top});
     for (std::uint64_t r = 0, count = at.rowsInView(); r < count; ++r) {
         const Cells start = at.start(s.doc, l);
@@ -560,15 +565,39 @@ QRegion InkedRegion(const TextScene& s)
             right = std::max(right, x + 1);
             any = true;
         }
-        if (any) {
-            const qreal y = at.y(l.number);
-            inked += inView(QRectF(QPointF(left - reach, y - 2), QPointF(right + reach, y + at.lineHeight + 2)), at)
-                         .toAlignedRect() &
-                     view;
-        }
+        rows.push_back({at.y(l.number), left - reach, right + reach, any});
         if (l.number.value + 1 >= s.doc.lineCount()) break;
         l = s.doc.nextLine(l);
     }
+    // Rows reach two pixels into the rows beside them. The region is built
+    // top down of rectangles that do not overlap, each a row's middle or the
+    // edge between two rows (what either draws there): added below all the
+    // others, a rectangle costs the region nothing to take in, where
+    // overlapping ones are merged at a cost that grows with the region.
+    constexpr qreal kDown = 2;
+    const qreal edge = std::min<qreal>(kDown, at.lineHeight / 2.0);
+    const QRect view(0, 0, at.width, at.height);
+    QRegion inked;
+    const auto add = [&](qreal top, qreal bottom, const Across* a, const Across* b) {
+        qreal left = 0, right = 0;
+        bool any = false;
+        for (const Across* r : {a, b})
+            if (r && r->any) {
+                left = any ? std::min(left, r->left) : r->left;
+                right = any ? std::max(right, r->right) : r->right;
+                any = true;
+            }
+        if (!any || bottom <= top) return;
+        const QRect rect = inView(QRectF(QPointF(left, top), QPointF(right, bottom)), at).toAlignedRect() & view;
+        if (!rect.isEmpty()) inked += rect;
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Across& r = rows[i];
+        const Across* above = i > 0 ? &rows[i - 1] : nullptr;
+        add(r.y - kDown, r.y + edge, above, &r);
+        add(r.y + edge, r.y + at.lineHeight - edge, &r, nullptr);
+    }
+    if (!rows.empty()) add(rows.back().y + at.lineHeight - edge, rows.back().y + at.lineHeight + kDown, &rows.back(), nullptr);
     return inked;
 }
 

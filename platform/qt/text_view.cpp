@@ -266,7 +266,10 @@ void TextView::replaceDocument(TextDocument&& doc)
     if (edge() == Edge::Right) selection_.moveTo(doc_.line(LineNumber{0}).end, Anchor::Move);
     if (findBar_) findBar_->textReplaced();
     updateScrollBars();
-    viewport()->update();
+    // Where the old text or the new one draws, as one rectangle: a region
+    // of a rectangle a row costs the paint and the X server more than the
+    // pixels it leaves out.
+    viewport()->update((inked_ | InkedRegion(scene())).boundingRect());
 }
 
 void TextView::selectAll()

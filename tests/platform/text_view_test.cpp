@@ -543,9 +543,10 @@ TEST(TextView, ScrollBarsLookAsTheStyleDrawsThem)
 
 TEST(TextView, WhatIsShownAfterEveryStepIsWhatAWholePaintShows)
 {
-    // Lines of every length up to wider than the view, a frame, Persian:
-    // each step repaints only where the text was or is, and what the screen
-    // then holds must be what painting all of it again gives.
+    // Lines of every length up to wider than the view, a frame, Persian,
+    // then other texts: each step repaints only where the text was or is,
+    // and what the screen then holds must be what painting all of it again
+    // gives.
     std::string text;
     for (int i = 0; i < 3000; ++i) {
         if (i % 7 == 0) text += "\xBA  \xB3\xCD\xCD\xCD\xBA";
@@ -573,6 +574,9 @@ TEST(TextView, WhatIsShownAfterEveryStepIsWhatAWholePaintShows)
         {"scrolled back left", [&] { view.horizontalScrollBar()->setValue(0); }},
         {"ctrl+end", [&] { PressKey(&view, Qt::Key_End, Qt::ControlModifier); }},
         {"ctrl+home", [&] { PressKey(&view, Qt::Key_Home, Qt::ControlModifier); }},
+        {"a shorter text", [&] { view.setBytes(std::string("\xBA\xCD\xBA\r\n\x91\x93 \xF9\xF5\r\n\r\nab")); }},
+        {"no text", [&] { view.setBytes(std::string()); }},
+        {"a wide text", [&] { view.setBytes(std::string(4000, '\xDB') + "\r\n\xBA"); }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);

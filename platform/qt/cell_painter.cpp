@@ -462,10 +462,11 @@ struct Row {
 int pixelRow(qreal y, const RasterTarget& screen) { return qCeil(y * screen.dpr + screen.offset.y() - 0.5); }
 
 // Band by band, a row's height each, so that what is filled is still in the
-// cache when its glyphs go over it: the background and the selection, then
-// the glyphs of the row and of its neighbours that reach into it (box
-// drawing does by half a pixel), then over them as selected text, where
-// the selection lies under it.
+// cache when its glyphs go over it. A band is filled (the background, the
+// marks and the selection) before the glyphs of the row above it, which
+// reach into it (box drawing does by half a pixel), so each row's glyphs
+// are composed once, whole; a band's selected text goes over it once the
+// rows on both sides of it are drawn.
 void paintTiles(QPainter& p, const TextScene& s, TileAtlas& atlas, const RasterTarget& screen, const std::vector<Row>& rows,
                 const std::vector<Placed>& placed)
 {
@@ -491,6 +492,31 @@ void paintTiles(QPainter& p, const TextScene& s, TileAtlas& atlas, const RasterT
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     atlas.rasterise(keys);
+    std::vector<const Tile*> tiles;
+    tiles.reserve(placed.size());
+    for (const Placed& g : placed) tiles.push_back(&atlas.tile(g.key));
+
+    // One band more than the rows: the room below the last line. A band's
+    // extent, logical and in pixel rows (from the first, one past the last).
+    const std::size_t bands = rows.size() + 1;
+    const auto extent = [&](std::size_t b) {
+        const qreal top = b < rows.size() ? rows[b].y : rows.empty() ? 0 : rows.back().y + at.lineHeight;
+        const qreal bottom = b < rows.size() ? top + at.lineHeight : std::max<qreal>(top, at.height);
+        return std::pair(top, bottom);
+    };
+    const auto pixelsOf = [&](std::size_t from, std::size_t to) {
+        const int top = pixelRow(extent(from).first, screen), bottom = pixelRow(extent(to).second, screen) - 1;
+        return QRect(QPoint(screen.image->width() * -1, top), QPoint(2 * screen.image->width(), bottom));
+    };
+    const auto fillBand = [&](std::size_t b) {
+        const auto [top, bottom] = extent(b);
+        if (bottom <= top) return;
+        p.fillRect(QRectF(0, top, at.width, bottom - top), s.base);
+        if (s.marks)
+            for (const QRectF& m : *s.marks)
+                if (m.top() >= top && m.top() < bottom) p.fillRect(inView(m, at), s.mark);
+        if (b < rows.size() && rows[b].selection) p.fillRect(*rows[b].selection, s.highlight);
+    };
 
     // The pixels the painter's engine draws into: asking for them writable
     // would copy an image that is shared, away from the engine.
@@ -502,34 +528,37 @@ void paintTiles(QPainter& p, const TextScene& s, TileAtlas& atlas, const RasterT
         const Row& r = rows[std::size_t(row)];
         for (std::size_t i = r.from; i < r.to; ++i) {
             const Placed& g = placed[i];
-            compose(image, coverage, atlas.tile(g.key), g.x, g.y, colour, clip);
+            compose(image, coverage, *tiles[i], g.x, g.y, colour, clip);
         }
     };
-    // One band more than the rows: the room below the last line.
-    for (std::size_t b = 0; b <= rows.size(); ++b) {
-        const qreal top = b < rows.size() ? rows[b].y : rows.empty() ? 0 : rows.back().y + at.lineHeight;
-        const qreal bottom = b < rows.size() ? top + at.lineHeight : std::max<qreal>(top, at.height);
-        if (bottom <= top) continue;
-        p.fillRect(QRectF(0, top, at.width, bottom - top), s.base);
-        if (s.marks)
-            for (const QRectF& m : *s.marks)
-                if (m.top() >= top && m.top() < bottom) p.fillRect(inView(m, at), s.mark);
-        if (b < rows.size() && rows[b].selection) p.fillRect(*rows[b].selection, s.highlight);
-        const QRect band(QPoint(screen.image->width() * -1, pixelRow(top, screen)),
-                         QPoint(2 * screen.image->width(), pixelRow(bottom, screen) - 1));
+    const auto selectBand = [&](std::size_t b) {
         const int row = int(b);
+        if (extent(b).second <= extent(b).first || !nearSelection(row)) return;
+        const QRect band = pixelsOf(b, b);
         for (const QRect& area : screen.clip) {
             const QRect clip = area & band;
             if (clip.isEmpty()) continue;
-            for (int r = row - 1; r <= row + 1; ++r) composeRow(r, normal, clip);
-            if (!nearSelection(row)) continue;
             QRegion selectedHere;
             for (int sr = std::max(0, row - 1); sr <= row + 1 && sr < int(rows.size()); ++sr)
                 selectedHere += clip & selections[std::size_t(sr)];
             for (const QRect& selectedClip : selectedHere)
                 for (int r = row - 1; r <= row + 1; ++r) composeRow(r, highlighted, selectedClip);
         }
+    };
+    fillBand(0);
+    for (std::size_t b = 0; b < bands; ++b) {
+        if (b + 1 < bands) fillBand(b + 1);
+        if (b < rows.size()) {
+            // Into the bands beside it and no further.
+            const QRect reach = pixelsOf(b > 0 ? b - 1 : b, b + 1);
+            for (const QRect& area : screen.clip) {
+                const QRect clip = area & reach;
+                if (!clip.isEmpty()) composeRow(int(b), normal, clip);
+            }
+        }
+        if (b > 0) selectBand(b - 1);
     }
+    selectBand(bands - 1);
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ void setBar(QScrollBar* bar, std::uint64_t max, std::uint64_t page, std::uint64_
     bar->setSingleStep(1);
 }
 
-// Draws a scroll bar as the application's style does, but its groove and
-// its handle from pictures kept for their size and state: Fusion fills both
-// with gradients, and the handle of a bar across a wide window took longer
-// to draw than a screen of text.
+// Draws a scroll bar as the application's style does, but its groove, its
+// handle and its arrows from pictures kept for their size and state: Fusion
+// fills them with gradients, and the handle of a bar across a wide window
+// took longer to draw than a screen of text.
 class KeptPartsStyle : public QProxyStyle {
 public:
     KeptPartsStyle() : QProxyStyle(QApplication::style()->name()) {}
@@ -65,6 +65,11 @@ public:
             handle_.draw(*this, *bar, SC_ScrollBarSlider, handle.adjusted(-2, -2, 2, 2), p, widget);
             rest.subControls &= ~SC_ScrollBarSlider;
         }
+        for (auto [arrow, kept] : {std::pair(SC_ScrollBarSubLine, &subLine_), std::pair(SC_ScrollBarAddLine, &addLine_)})
+            if (bar->subControls & arrow) {
+                kept->draw(*this, *bar, arrow, subControlRect(CC_ScrollBar, bar, arrow, widget), p, widget);
+                rest.subControls &= ~arrow;
+            }
         QProxyStyle::drawComplexControl(control, &rest, p, widget);
     }
 
@@ -77,8 +82,18 @@ private:
         {
             const qreal dpr = p->device() ? p->device()->devicePixelRatio() : 1;
             // What the part looks like does not hang on where it lies.
-            const Kept key{area.size(),   bar.rect.size(), bar.orientation, bar.state, bar.activeSubControls,
-                           bar.direction, dpr,             bar.palette.cacheKey()};
+            // An arrow may look spent at its end of the bar.
+            const bool arrow = part == SC_ScrollBarSubLine || part == SC_ScrollBarAddLine;
+            const Kept key{area.size(),
+                           bar.rect.size(),
+                           bar.orientation,
+                           bar.state,
+                           bar.activeSubControls,
+                           bar.direction,
+                           dpr,
+                           bar.palette.cacheKey(),
+                           arrow && bar.sliderValue == bar.minimum,
+                           arrow && bar.sliderValue == bar.maximum};
             if (!kept_ || !(*kept_ == key)) {
                 QImage picture(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
                 picture.setDevicePixelRatio(dpr);
@@ -106,12 +121,13 @@ private:
             Qt::LayoutDirection direction;
             qreal dpr;
             qint64 palette;
+            bool atMinimum, atMaximum;
             friend bool operator==(const Kept&, const Kept&) = default;
         };
         mutable std::optional<Kept> kept_;
         mutable QImage picture_;
     };
-    Part groove_, handle_;
+    Part groove_, handle_, subLine_, addLine_;
 };
 
 // A scroll bar that repaints only when what it draws changes: its handle's

@@ -21,17 +21,23 @@ struct GroupMasks {
     std::uint64_t tab, ends;
 };
 
+// The line ends among a group's CRs and LFs: an LF right after a CR ends
+// the line with it, and is left out here rather than skipped one by one (an
+// LF after a CR in the group before is still skipped by the scan).
+constexpr std::uint64_t lineEnds(std::uint64_t cr, std::uint64_t lf) { return cr | (lf & ~(cr << 1)); }
+
 using MaskGroups = void (*)(const unsigned char* d, std::size_t groups, GroupMasks* masks);
 
 // The masks of the first `n` bytes (n at most 64) of `d`, one byte at a time.
 GroupMasks masksOf(const unsigned char* d, std::size_t n)
 {
-    GroupMasks m{0, 0};
+    std::uint64_t tab = 0, cr = 0, lf = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        m.tab |= std::uint64_t(d[k] == '\t') << k;
-        m.ends |= std::uint64_t(d[k] == '\n' || d[k] == '\r') << k;
+        tab |= std::uint64_t(d[k] == '\t') << k;
+        cr |= std::uint64_t(d[k] == '\r') << k;
+        lf |= std::uint64_t(d[k] == '\n') << k;
     }
-    return m;
+    return {tab, lineEnds(cr, lf)};
 }
 
 void maskGroupsPlain(const unsigned char* d, std::size_t groups, GroupMasks* masks)
@@ -44,14 +50,15 @@ void maskGroupsSse2(const unsigned char* d, std::size_t groups, GroupMasks* mask
 {
     const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     for (std::size_t g = 0; g < groups; ++g) {
-        GroupMasks m{0, 0};
+        std::uint64_t tabs = 0, crs = 0, lfs = 0;
         for (int k = 0; k < 4; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 64 * g + 16 * std::size_t(k)));
             const auto bits = [&](__m128i eq) { return std::uint64_t(std::uint32_t(_mm_movemask_epi8(eq))) << (16 * k); };
-            m.tab |= bits(_mm_cmpeq_epi8(v, tab));
-            m.ends |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+            tabs |= bits(_mm_cmpeq_epi8(v, tab));
+            crs |= bits(_mm_cmpeq_epi8(v, cr));
+            lfs |= bits(_mm_cmpeq_epi8(v, lf));
         }
-        masks[g] = m;
+        masks[g] = {tabs, lineEnds(crs, lfs)};
     }
 }
 
@@ -67,10 +74,9 @@ void maskGroupsSse2(const unsigned char* d, std::size_t groups, GroupMasks* mask
     for (std::size_t g = 0; g < groups; ++g) {
         const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 64 * g));
         const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 64 * g + 32));
-        masks[g] = GroupMasks{
-            bitsAvx2(_mm256_cmpeq_epi8(lo, tab), _mm256_cmpeq_epi8(hi, tab)),
-            bitsAvx2(_mm256_or_si256(_mm256_cmpeq_epi8(lo, lf), _mm256_cmpeq_epi8(lo, cr)),
-                     _mm256_or_si256(_mm256_cmpeq_epi8(hi, lf), _mm256_cmpeq_epi8(hi, cr)))};
+        masks[g] = GroupMasks{bitsAvx2(_mm256_cmpeq_epi8(lo, tab), _mm256_cmpeq_epi8(hi, tab)),
+                              lineEnds(bitsAvx2(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(hi, cr)),
+                                       bitsAvx2(_mm256_cmpeq_epi8(lo, lf), _mm256_cmpeq_epi8(hi, lf)))};
     }
 }
 #endif

@@ -5,6 +5,10 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rt {
 namespace {
 
@@ -19,13 +23,6 @@ bool holdsPersianLetter(std::string_view bytes)
 {
     for (const char c : bytes)
         if (IsPersianLetter(static_cast<unsigned char>(c))) return true;
-    return false;
-}
-
-bool holdsLatinLetter(std::string_view bytes)
-{
-    for (const char c : bytes)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
     return false;
 }
 
@@ -61,18 +58,69 @@ Direction LineDirection(const TextDocument& doc, const Line& l)
 
 Direction TextDirection(const TextDocument& doc)
 {
-    // The document's lines, as far as the sample reaches: a search for the
-    // line ends again cost as long as the line index of a small file.
+    // One pass over the sample, 64 bytes at a time: where its Persian
+    // letters, Latin letters and line ends are. Walking it line by line took
+    // a fifth as long as indexing the whole of a small file. A CR LF is two
+    // ends with nothing between them, which counts as no line.
+    const std::string_view sample = doc.bytes().substr(0, std::size_t(kTextSampleBytes));
+    const auto* d = reinterpret_cast<const unsigned char*>(sample.data());
     std::uint64_t persian = 0, latin = 0;
-    const std::uint64_t sampleEnd = std::min<std::uint64_t>(doc.bytes().size(), kTextSampleBytes);
-    for (Line l = doc.line(LineNumber{0});; l = doc.nextLine(l)) {
-        if (l.begin.value >= sampleEnd) break;
-        std::string_view line = doc.text(l);
-        line = line.substr(0, std::size_t(std::min<std::uint64_t>(line.size(), sampleEnd - l.begin.value)));
-        if (holdsPersianLetter(line)) ++persian;
-        else if (holdsLatinLetter(line)) ++latin;
-        if (l.number.value + 1 >= doc.lineCount()) break;
+    bool linePersian = false, lineLatin = false;
+    const auto endLine = [&] {
+        if (linePersian) ++persian;
+        else if (lineLatin) ++latin;
+        linePersian = lineLatin = false;
+    };
+    // The bits of the bytes [from, to) of a group.
+    const auto span = [](unsigned from, unsigned to) {
+        const std::uint64_t below = to == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << to) - 1;
+        return from >= 64 ? 0 : below & (~std::uint64_t(0) << from);
+    };
+    const auto group = [&](std::uint64_t persianBits, std::uint64_t latinBits, std::uint64_t ends, unsigned size) {
+        unsigned from = 0;
+        for (; ends; ends &= ends - 1) {
+            const auto e = unsigned(__builtin_ctzll(ends));
+            const std::uint64_t bits = span(from, e);
+            linePersian |= (persianBits & bits) != 0;
+            lineLatin |= (latinBits & bits) != 0;
+            endLine();
+            from = e + 1;
+        }
+        const std::uint64_t rest = span(from, size);
+        linePersian |= (persianBits & rest) != 0;
+        lineLatin |= (latinBits & rest) != 0;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // Bytes within [lo, lo + width]: their distance above lo, saturated.
+    const auto within = [&](__m128i v, char lo, char width) {
+        return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(lo)), _mm_set1_epi8(width)), zero);
+    };
+    for (; i + 64 <= sample.size(); i += 64) {
+        std::uint64_t p = 0, l = 0, e = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 16 * std::size_t(k)));
+            const auto bits = [&](__m128i m) { return std::uint64_t(std::uint32_t(_mm_movemask_epi8(m))) << (16 * k); };
+            p |= bits(_mm_or_si128(within(v, char(0x8D), char(0xAF - 0x8D)), within(v, char(0xE0), char(0xFE - 0xE0))));
+            l |= bits(within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z' - 'a'));
+            e |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        }
+        group(p, l, e, 64);
     }
+#endif
+    for (; i < sample.size(); i += 64) {
+        const auto n = unsigned(std::min<std::size_t>(64, sample.size() - i));
+        std::uint64_t p = 0, l = 0, e = 0;
+        for (unsigned k = 0; k < n; ++k) {
+            const unsigned char c = d[i + k];
+            p |= std::uint64_t(IsPersianLetter(c)) << k;
+            l |= std::uint64_t((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) << k;
+            e |= std::uint64_t(c == '\n' || c == '\r') << k;
+        }
+        group(p, l, e, n);
+    }
+    endLine();
     return persian > latin ? Direction::RightToLeft : Direction::LeftToRight;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "platform/runtime/text_layout.h"
@@ -277,6 +280,47 @@ TEST(TextLayout, ATextReadsAsMostOfTheLinesItBeginsWith)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rt::TextDirection(TextDocument(std::string(c.text))), c.direction);
     }
+}
+
+TEST(TextLayout, ATextsDirectionCountsItsLinesWhereverTheyBreak)
+{
+    // Random texts of short and long lines, letters and line ends landing
+    // anywhere, beside a model that walks the document's lines.
+    const auto model = [](const TextDocument& doc) {
+        int persian = 0, latin = 0;
+        const std::uint64_t end = std::min<std::uint64_t>(doc.size(), rt::kTextSampleBytes);
+        for (rt::Line l = doc.line(rt::LineNumber{0}); l.begin.value < end; l = doc.nextLine(l)) {
+            const std::string_view text = doc.text(l).substr(0, std::size_t(end - l.begin.value));
+            if (std::any_of(text.begin(), text.end(), [](char c) { return rt::IsPersianLetter(static_cast<unsigned char>(c)); }))
+                ++persian;
+            else if (std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+                ++latin;
+            if (l.number.value + 1 >= doc.lineCount()) break;
+        }
+        return persian > latin ? rt::Direction::RightToLeft : rt::Direction::LeftToRight;
+    };
+    std::mt19937 random(5);
+    // What a line is made of: Persian letters and anything, Latin letters
+    // and no Persian ones, or neither.
+    const std::string kinds[] = {"\xA8\xF5" "aZ1 \xC4", "aZ1 @\xC4", "1 @\xC4"};
+    int rightToLeft = 0;
+    for (int t = 0; t < 60; ++t) {
+        std::string text;
+        const std::size_t size = t < 50 ? random() % 3000 : rt::kTextSampleBytes - 40 + random() % 80;
+        while (text.size() < size) {
+            const std::string& kind = kinds[random() % 3];
+            for (std::size_t i = 0, length = random() % 150; i < length; ++i) text += kind[random() % kind.size()];
+            text += random() % 2 ? "\r\n" : random() % 2 ? "\n" : "\r";
+        }
+        const TextDocument doc{std::string(text)};
+        SCOPED_TRACE(t);
+        const rt::Direction expected = model(doc);
+        EXPECT_EQ(rt::TextDirection(doc), expected);
+        rightToLeft += expected == rt::Direction::RightToLeft;
+    }
+    // Both outcomes were tried.
+    EXPECT_GT(rightToLeft, 5);
+    EXPECT_LT(rightToLeft, 55);
 }
 
 TEST(TextLayout, ARightToLeftLineEndsWhereTheWidestLineEnds)

@@ -649,6 +649,8 @@ PaintMethod CellPainter::paint(QPainter& p, const TextScene& s, PaintMethod meth
         rows.reserve(std::size_t(std::min<std::uint64_t>(at.rowsInView(), 4096)));
         placed.reserve(rows.capacity() * std::size_t(std::min<Cells>(at.fullColumns() + 2, 4096)));
     }
+    // Worked out once, not once a glyph.
+    const TextLayout::ColumnX xOf = at.columnX();
     QList<QRectF> strokes;
     QRegion selected;
     qreal caretX = -1, caretY = 0;
@@ -669,7 +671,7 @@ PaintMethod CellPainter::paint(QPainter& p, const TextScene& s, PaintMethod meth
                 placeY(row.y * screen.dpr + screen.offset.y(), top, down);
                 cells = walkRow(s, l, start, [&](const Cell& c, Cells column) {
                     int x = 0, across = 0;
-                    placeX(at.x(column) * screen.dpr + screen.offset.x(), x, across);
+                    placeX(xOf(column) * screen.dpr + screen.offset.x(), x, across);
                     placed.push_back({x, top, keyOf(c.byte, c.form, down, across), int(r)});
                 });
                 row.to = placed.size();

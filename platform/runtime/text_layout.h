@@ -120,10 +120,21 @@ struct TextLayout {
     // The left edge of column `column`, and the top of line `line` (both may
     // lie outside the view). Columns are the view's: a line's cell c is
     // laid at column start(l) + c.
-    double x(Cells column) const
+    double x(Cells column) const { return columnX()(column); }
+    // x() for many columns, the column at the view's edge worked out once.
+    struct ColumnX {
+        Edge edge;
+        double width, cellWidth;
+        Cells edgeColumn;
+        double operator()(Cells column) const
+        {
+            if (edge == Edge::Right) return width - kMargin - difference(edgeColumn, column) * cellWidth;
+            return kMargin + difference(column, edgeColumn) * cellWidth;
+        }
+    };
+    ColumnX columnX() const
     {
-        if (edge == Edge::Right) return width - kMargin - difference(rightColumn(), column) * cellWidth;
-        return kMargin + difference(column, scroll.left) * cellWidth;
+        return {edge, double(width), cellWidth, edge == Edge::Right ? rightColumn() : scroll.left};
     }
     double y(LineNumber line) const { return difference(line.value, scroll.top) * lineHeight; }
     PixelRect cellRect(LineNumber line, Cells column) const

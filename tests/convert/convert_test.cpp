@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temporary_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -132,15 +134,8 @@ std::string proseWithCrLf()
     return out;
 }
 
-class Converter : public ::testing::Test {
+class Converter : public testing_support::TemporaryFolder {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/zv-convert-test-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     fs::path path(const char* name) const { return dir_ / name; }
     // No temporary file is left beside the output.
     void expectNothingLeftBehind() const
@@ -148,7 +143,6 @@ protected:
         for (const auto& e : fs::directory_iterator(dir_))
             EXPECT_EQ(e.path().filename().string().find(".zarvelin-"), std::string::npos) << e.path();
     }
-    fs::path dir_;
 };
 
 TEST_F(Converter, ConvertsBothWaysBetweenFiles)

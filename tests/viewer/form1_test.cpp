@@ -18,6 +18,7 @@
 #include "platform/runtime/file_input.h"
 #include "tests/support/dialog_library_double.h"
 #include "tests/support/qt/wait.h"
+#include "tests/support/temporary_folder.h"
 #include "viewer/Form1.h"
 
 namespace fs = std::filesystem;
@@ -42,20 +43,12 @@ std::string readAll(const fs::path& path)
     return bytes.str();
 }
 
-class Form1Test : public ::testing::Test {
+class Form1Test : public testing_support::TemporaryFolder {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zv-form1-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        TemporaryFolder::SetUp();
         initialListing_ = form_.txtView.Text();
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, ignored);
-        fs::remove_all(dir_, ignored);
     }
 
     std::string write(const std::string& name, const std::string& bytes)
@@ -102,7 +95,6 @@ protected:
 
     DialogLibraryDouble dialogs_;
     Form1 form_;
-    fs::path dir_;
     rt::Text initialListing_;
     std::string started_;
     comdlg::DWORD flags_ = 0;

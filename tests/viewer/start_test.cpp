@@ -19,6 +19,7 @@
 #include "platform/runtime/file_input.h"
 #include "tests/support/dialog_library_double.h"
 #include "tests/support/qt/drop.h"
+#include "tests/support/temporary_folder.h"
 #include "viewer/start.h"
 
 namespace fs = std::filesystem;
@@ -42,22 +43,19 @@ CommandLine read(std::vector<std::string> arguments)
     return ReadCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
-class InFolder : public ::testing::Test {
+class InFolder : public testing_support::TemporaryFolder {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zv-start-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        TemporaryFolder::SetUp();
+        if (HasFatalFailure()) return;
         previous_ = fs::current_path();
         fs::current_path(dir_);
     }
     void TearDown() override
     {
         fs::current_path(previous_);
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, ignored);
-        fs::remove_all(dir_, ignored);
+        TemporaryFolder::TearDown();
     }
     std::string write(const std::string& name, const std::string& bytes)
     {
@@ -65,7 +63,7 @@ protected:
         return (dir_ / name).string();
     }
 
-    fs::path dir_, previous_;
+    fs::path previous_;
 };
 
 }  // namespace
